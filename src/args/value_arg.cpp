@@ -1,0 +1,152 @@
+#include "args/value_arg.h"
+
+#include "args/error_report.h"
+#include "common/limits.h"
+#include "common/text.h"
+#include "platform/platform.h"
+
+namespace {
+
+bool HasHexPrefix(const char16_t* text)
+{
+    return text[0] == u'0' && ToUpperChar(text[1]) == u'X' && IsHexDigit(text[2]);
+}
+
+unsigned DigitValue(char16_t c)
+{
+    if (IsDecimalDigit(c)) return static_cast<unsigned>(c - u'0');
+    return static_cast<unsigned>(ToUpperChar(c) - u'A') + 10;
+}
+
+bool IsDigitOfBase(char16_t c, unsigned base) { return base == 16 ? IsHexDigit(c) : IsDecimalDigit(c); }
+
+// The C library's text-to-unsigned conversion as far as our callers can reach
+// it: the text starts with a digit of the base; in base 16 one more "0x" is
+// accepted in front of the digits. Digits past an overflow are still consumed.
+const char16_t* ConvertDigits(const char16_t* text, unsigned base, std::uint64_t* value, bool* overflow)
+{
+    if (base == 16 && HasHexPrefix(text)) text += 2;
+    std::uint64_t result = 0;
+    *overflow = false;
+    for (; IsDigitOfBase(*text, base); ++text) {
+        unsigned digit = DigitValue(*text);
+        if (result > (UINT64_MAX - digit) / base) *overflow = true;
+        result = result * base + digit;
+    }
+    *value = result;
+    return text;
+}
+
+}  // namespace
+
+void TrimWhitespace(char16_t* text)
+{
+    if (text[0] == 0) return;
+    std::size_t length = TextLength(text);
+    std::size_t first = 0;
+    while (first < length && IsWhiteSpace(text[first])) ++first;
+    if (first == length) {
+        text[0] = 0;
+        return;
+    }
+    std::size_t last = length - 1;
+    while (IsWhiteSpace(text[last])) --last;
+    text[last + 1] = 0;
+    if (first > 0) {
+        for (std::size_t i = first; i <= last + 1; ++i) text[i - first] = text[i];
+    }
+}
+
+bool IsPlainNumber(const char16_t* text)
+{
+    if (HasHexPrefix(text)) {
+        for (const char16_t* p = text + 2; *p != 0; ++p) {
+            if (!IsHexDigit(*p)) return false;
+        }
+        return true;
+    }
+    if (!IsDecimalDigit(text[0])) return false;
+    for (const char16_t* p = text; *p != 0; ++p) {
+        if (!IsDecimalDigit(*p)) return false;
+    }
+    return true;
+}
+
+std::int32_t ParseUInt64(const char16_t* text, std::uint64_t* value)
+{
+    if (text == nullptr || value == nullptr) return -1;
+    unsigned base;
+    const char16_t* digits;
+    if (HasHexPrefix(text)) {
+        base = 16;
+        digits = text + 2;
+    } else if (IsDecimalDigit(text[0])) {
+        base = 10;
+        digits = text;
+    } else {
+        return -1;
+    }
+    std::uint64_t converted;
+    bool overflow;
+    const char16_t* end = ConvertDigits(digits, base, &converted, &overflow);
+    if (overflow) return VALUE_OUT_OF_RANGE;
+    if (*end != 0) return -1;
+    *value = converted;
+    return 0;
+}
+
+std::int32_t EvaluateQuietly(char16_t* buffer) { return EvaluateSilenced(buffer); }
+
+std::int32_t GetValueArg(const char16_t* text, std::uint64_t* value, OutputRadix* radix)
+{
+    if (text == nullptr || value == nullptr) return 1;
+
+    char16_t work[MAX_ARG_LEN] = {};
+    CopyText(work, MAX_ARG_LEN, text);
+    TrimWhitespace(work);
+
+    std::size_t length = TextLength(work);
+    if (radix != nullptr && length >= 2 && work[length - 2] == u'=') {
+        char16_t letter = ToUpperChar(work[length - 1]);
+        if (letter == u'X' || letter == u'H') {
+            work[length - 2] = 0;
+            TrimWhitespace(work);
+            *radix = letter == u'H' ? OutputRadix::BareHex : OutputRadix::PrefixedHex;
+        }
+    }
+
+    if (work[0] == 0) {
+        ReportError(u"Missing argument\r\n");
+        return -1;
+    }
+    if (!IsPlainNumber(work) && EvaluateQuietly(work) != 0) {
+        UpperCaseInPlace(work);
+        ReportError(u"Bad expression: \"%s\"\r\n", ToHost(work));
+        return -1;
+    }
+    std::int32_t status = ParseUInt64(work, value);
+    if (status == 0) return 0;
+
+    UpperCaseInPlace(work);
+    if (status == VALUE_OUT_OF_RANGE) {
+        ReportError(u"Value out of range: \"%s\"\r\n", ToHost(work));
+    } else {
+        ReportError(u"Bad value: \"%s\"\r\n", ToHost(work));
+    }
+    return -1;
+}
+
+OutputRadix StripRadixSuffix(char16_t* text)
+{
+    if (text == nullptr) return OutputRadix::Decimal;
+    std::size_t length = TextLength(text);
+    while (length > 0 && IsWhiteSpace(text[length - 1])) text[--length] = 0;
+    if (length >= 2 && text[length - 2] == u'=') {
+        char16_t letter = ToUpperChar(text[length - 1]);
+        if (letter == u'X' || letter == u'H') {
+            text[length - 2] = 0;
+            return letter == u'H' ? OutputRadix::BareHex : OutputRadix::PrefixedHex;
+        }
+    }
+    return OutputRadix::Decimal;
+}

@@ -1,0 +1,131 @@
+// @GCF and @LCM: one result from a list of up to 32 literal values.
+#include <cstdint>
+
+#include "args/arg_table.h"
+#include "args/error_report.h"
+#include "args/result_writer.h"
+#include "args/value_arg.h"
+#include "common/text.h"
+#include "host/exports.h"
+#include "numtheory/common_multiple.h"
+
+namespace {
+
+constexpr std::uint32_t MAX_LIST_VALUES = 32;
+
+struct ValueList {
+    std::uint64_t values[MAX_LIST_VALUES] = {};
+    std::uint32_t count = 0;
+    OutputRadix radix = OutputRadix::Decimal;
+};
+
+// The two functions word one report differently.
+struct ListMessages {
+    const char16_t* badValue;  // argument number, item text
+};
+
+constexpr ListMessages GCF_MESSAGES{u"Bad value for arg%u: \"%s\"\r\n"};
+constexpr ListMessages LCM_MESSAGES{u"Bad value: arg%u = \"%s\"\r\n"};
+
+bool IsBlankItem(const char16_t* item)
+{
+    if (item == nullptr) return true;
+    for (; *item != 0; ++item) {
+        if (!IsWhiteSpace(*item)) return false;
+    }
+    return true;
+}
+
+// Quoted items are shown upper-cased; they live in the shared table, so the
+// caller's buffer is not touched.
+void ReportItem(const char16_t* format, std::uint32_t argumentNumber, char16_t* item)
+{
+    UpperCaseInPlace(item);
+    ReportError(format, argumentNumber, ToHost(item));
+}
+
+// Keeps the first occurrence of each value, in order of appearance.
+void RemoveDuplicates(ValueList& list)
+{
+    std::uint32_t k = 1;
+    while (k < list.count) {
+        bool repeated = false;
+        for (std::uint32_t j = 0; j < k && !repeated; ++j) repeated = list.values[j] == list.values[k];
+        if (!repeated) {
+            ++k;
+            continue;
+        }
+        for (std::uint32_t i = k + 1; i < list.count; ++i) list.values[i - 1] = list.values[i];
+        list.values[--list.count] = 0;
+    }
+}
+
+// Radix suffix, split, literals only; blank items are neither values nor
+// counted. Returns 0, or -1 after a report.
+int ReadValueList(char16_t* buffer, const ListMessages& messages, ValueList& list)
+{
+    list.radix = StripRadixSuffix(buffer);
+    std::int32_t items = ParseArgs(buffer, ARG_SPLIT_COMMA);
+    if (items <= 0) {
+        ReportError(u"Must supply at least one value\r\n");
+        return -1;
+    }
+    for (std::int32_t i = 0; i < items; ++i) {
+        char16_t* item = g_argTable.items[i];
+        if (IsBlankItem(item)) continue;
+        std::uint32_t argumentNumber = list.count + 1;
+        if (list.count == MAX_LIST_VALUES) {
+            UpperCaseInPlace(item);
+            ReportError(u"%u values maximum: arg%u = \"%s\"\r\n", MAX_LIST_VALUES, argumentNumber, ToHost(item));
+            return -1;
+        }
+        std::uint64_t value = 0;
+        if (ParseUInt64(item, &value) != 0) {
+            ReportItem(messages.badValue, argumentNumber, item);
+            return -1;
+        }
+        if (value == 0) {
+            ReportItem(u"Values must be nonzero: arg%u = \"%s\"\r\n", argumentNumber, item);
+            return -1;
+        }
+        list.values[list.count++] = value;
+    }
+    if (list.count == 0) {
+        ReportError(u"Must supply at least one value\r\n");
+        return -1;
+    }
+    RemoveDuplicates(list);
+    return 0;
+}
+
+}  // namespace
+
+extern "C" int f_gcf(HostChar* hostBuffer)
+{
+    if (hostBuffer == nullptr) return 1;
+    char16_t* buffer = FromHost(hostBuffer);
+    ValueList list;
+    if (ReadValueList(buffer, GCF_MESSAGES, list) != 0) return -1;
+    WriteResult(buffer, GcfOfList(list.values, list.count), list.radix);
+    return 0;
+}
+
+extern "C" int f_lcm(HostChar* hostBuffer)
+{
+    if (hostBuffer == nullptr) return 1;
+    char16_t* buffer = FromHost(hostBuffer);
+    ValueList list;
+    if (ReadValueList(buffer, LCM_MESSAGES, list) != 0) return -1;
+    std::uint64_t multiple = 0;
+    std::int32_t status = LcmOfList(list.values, list.count, &multiple);
+    if (status == LCM_NOT_ENOUGH_MEMORY) {
+        ReportError(u"Not enough memory\r\n");
+    } else if (status == LCM_ARITHMETIC_OVERFLOW) {
+        ReportError(u"Integer overflow\r\n");
+    } else if (status != 0) {
+        ReportError(u"Unknown error %d\r\n", status);
+    }
+    if (status != 0) return -1;
+    WriteResult(buffer, multiple, list.radix);
+    return 0;
+}

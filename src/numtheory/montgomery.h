@@ -1,0 +1,86 @@
+// Arithmetic modulo an odd 64-bit modulus in Montgomery form (Montgomery,
+// "Modular multiplication without trial division", Math. Comp. 44, 1985),
+// with R = 2^64. A residue x is held as xR mod n; a product then needs two
+// multiplications and a subtraction instead of a 128-by-64-bit division.
+//
+// The reduction used is the "positive inverse" variant: with m = T * n^-1
+// mod 2^64, T - m*n is an exact multiple of 2^64, so only the high halves
+// are subtracted. It needs T < n * 2^64 and holds for every odd n < 2^64,
+// including moduli above 2^63 where the classic REDC's sum would overflow.
+#pragma once
+
+#include <cstdint>
+
+__extension__ typedef unsigned __int128 UInt128;
+
+// n^-1 mod 2^64 for odd n by Newton's iteration x <- x(2 - nx); n itself is
+// correct to 3 bits (n*n = 1 mod 8) and each step doubles the correct bits.
+constexpr std::uint64_t InverseMod2To64(std::uint64_t n)
+{
+    std::uint64_t x = n;
+    for (int i = 0; i < 5; ++i) {
+        x *= 2 - n * x;
+    }
+    return x;
+}
+
+class Montgomery {
+public:
+    explicit Montgomery(std::uint64_t odd_modulus)
+        : n_(odd_modulus),
+          inverse_(InverseMod2To64(odd_modulus)),
+          one_((0 - odd_modulus) % odd_modulus),
+          r_squared_(static_cast<std::uint64_t>(static_cast<UInt128>(one_) * one_ % odd_modulus))
+    {
+    }
+
+    std::uint64_t Modulus() const { return n_; }
+    std::uint64_t One() const { return one_; }
+
+    // T * 2^-64 mod n, for T < n * 2^64; the result is in [0, n).
+    std::uint64_t Reduce(UInt128 t) const
+    {
+        const auto low = static_cast<std::uint64_t>(t);
+        const auto high = static_cast<std::uint64_t>(t >> 64);
+        const std::uint64_t m = low * inverse_;
+        const auto mn_high = static_cast<std::uint64_t>((static_cast<UInt128>(m) * n_) >> 64);
+        const std::uint64_t r = high - mn_high;
+        return high < mn_high ? r + n_ : r;
+    }
+
+    std::uint64_t Mul(std::uint64_t a, std::uint64_t b) const { return Reduce(static_cast<UInt128>(a) * b); }
+    std::uint64_t Square(std::uint64_t a) const { return Mul(a, a); }
+
+    std::uint64_t Add(std::uint64_t a, std::uint64_t b) const
+    {
+        // a + b may carry out of 64 bits when n > 2^63; the carry means >= n.
+        const std::uint64_t s = a + b;
+        return (s < a || s >= n_) ? s - n_ : s;
+    }
+    std::uint64_t Sub(std::uint64_t a, std::uint64_t b) const { return a >= b ? a - b : a - b + n_; }
+
+    // Montgomery form of any x (reduced first if x >= n), and back.
+    std::uint64_t ToForm(std::uint64_t x) const { return Mul(x < n_ ? x : x % n_, r_squared_); }
+    std::uint64_t FromForm(std::uint64_t a) const { return Reduce(a); }
+
+    // base^exponent, base and result in Montgomery form; left to right.
+    std::uint64_t Pow(std::uint64_t base, std::uint64_t exponent) const
+    {
+        std::uint64_t result = one_;
+        for (int bit = 63 - CountLeadingZeros(exponent | 1); bit >= 0; --bit) {
+            result = Square(result);
+            if ((exponent >> bit) & 1) {
+                result = Mul(result, base);
+            }
+        }
+        return exponent == 0 ? one_ : result;
+    }
+
+private:
+    static int CountLeadingZeros(std::uint64_t x) { return __builtin_clzll(x); }
+
+    std::uint64_t n_;
+    std::uint64_t inverse_;
+    std::uint64_t one_;
+    std::uint64_t r_squared_;
+};
