@@ -1,0 +1,93 @@
+#!/usr/bin/env python3
+"""Checks what Tovrin.dll shows the outside world: its export table, its
+import table and the version in its version resource."""
+import re
+import struct
+import subprocess
+import sys
+
+EXPECTED_EXPORTS = {
+    "GetPluginInfo", "InitializePlugin", "ShutdownPlugin", "Help",
+    "f_factors", "f_gcf", "f_isprime", "f_isqrt", "f_lcm", "f_lprime", "f_prime",
+}
+HOST_LIBRARY = "takecmd.dll"
+HOST_IMPORTS = {"Printf", "Qprintf", "ExpandVariables", "Evaluate"}
+SYSTEM_LIBRARIES = {"kernel32.dll", "user32.dll", "msvcrt.dll"}
+VERSION = (0, 99, 16, 0)
+
+
+def parse_objdump(text):
+    exports = set()
+    imports = {}
+    section = None
+    current_dll = None
+    for line in text.splitlines():
+        if line.startswith("[Ordinal/Name Pointer] Table"):
+            section = "exports"
+            continue
+        if line.startswith("The Import Tables"):
+            section = "imports"
+            continue
+        if section == "exports":
+            match = re.match(r"\s+\[\s*\d+\]\s+(\S+)", line)
+            if match:
+                exports.add(match.group(1))
+            elif line.strip() == "" and exports:
+                section = None
+        elif section == "imports":
+            match = re.match(r"\s+DLL Name: (\S+)", line)
+            if match:
+                current_dll = match.group(1).lower()
+                imports[current_dll] = set()
+                continue
+            match = re.match(r"\s+[0-9a-f]+\s+<none>\s+[0-9a-f]+\s+(\S+)", line)
+            if match and current_dll:
+                imports[current_dll].add(match.group(1))
+            elif re.match(r"\s+[0-9a-f]+\s+\S+\s+\S+\s+(\S+)", line) and current_dll:
+                imports[current_dll].add(line.split()[-1])
+            if line.startswith("The Export Tables") or line.startswith("PE File Base Relocations"):
+                section = None
+    return exports, imports
+
+
+def file_version(data):
+    signature = struct.pack("<I", 0xFEEF04BD)
+    at = data.find(signature)
+    if at < 0:
+        return None
+    ms, ls = struct.unpack_from("<II", data, at + 8)
+    return (ms >> 16, ms & 0xFFFF, ls >> 16, ls & 0xFFFF)
+
+
+def main():
+    dll = sys.argv[1]
+    objdump = sys.argv[2] if len(sys.argv) > 2 else "x86_64-w64-mingw32-objdump"
+    text = subprocess.run([objdump, "-p", dll], check=True, capture_output=True, text=True).stdout
+    failures = []
+    if "pe-x86-64" not in text and "PE32+" not in text and "Magic\t\t\t020b" not in text:
+        failures.append("not a 64-bit PE image")
+    exports, imports = parse_objdump(text)
+    if exports != EXPECTED_EXPORTS:
+        failures.append(f"exports differ: extra {sorted(exports - EXPECTED_EXPORTS)}, "
+                        f"missing {sorted(EXPECTED_EXPORTS - exports)}")
+    if imports.get(HOST_LIBRARY) != HOST_IMPORTS:
+        failures.append(f"{HOST_LIBRARY} imports {sorted(imports.get(HOST_LIBRARY, []))}, "
+                        f"expected {sorted(HOST_IMPORTS)}")
+    others = set(imports) - {HOST_LIBRARY}
+    unexpected = {name for name in others
+                  if name not in SYSTEM_LIBRARIES and not name.startswith("api-ms-win-")}
+    if unexpected:
+        failures.append(f"imports from libraries that are not Windows system libraries: {sorted(unexpected)}")
+    with open(dll, "rb") as handle:
+        version = file_version(handle.read())
+    if version != VERSION:
+        failures.append(f"version resource {version}, expected {VERSION}")
+    for failure in failures:
+        print("FAIL:", failure)
+    if not failures:
+        print(f"ok: {len(exports)} exports, imports from {sorted(imports)}, version {'.'.join(map(str, version[:3]))}")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
