@@ -1,0 +1,7 @@
+echo @FACTORS[]
+echo @FACTORS[   ]
+echo @FACTORS[,5]
+echo @FACTORS[0]
+echo @FACTORS[1=X]
+echo @FACTORS[abc,*]
+echo @FACTORS[18446744073709551616]

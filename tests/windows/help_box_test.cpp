@@ -1,0 +1,112 @@
+// Loads the real Tovrin.dll, asks it for help, and checks from a second thread
+// that a message box with the right caption and text appears; then closes it.
+// Run under Wine with a display (Xvfb).
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+
+#include "host/help_texts.h"
+
+namespace {
+
+using HelpFunction = int (*)(wchar_t*);
+
+const wchar_t CAPTION[] = L"Tovrin Plugin Help";
+constexpr DWORD WAIT_FOR_BOX_MS = 15000;
+constexpr DWORD WAIT_FOR_NO_BOX_MS = 300;
+
+struct Observation {
+    bool found = false;
+    std::wstring text;
+    bool ownedByForeground = false;
+};
+
+// Message boxes show their text in a static control with this identifier.
+constexpr int MESSAGE_TEXT_ID = 0xFFFF;
+
+DWORD WINAPI WatchForBox(void* context)
+{
+    auto* observation = static_cast<Observation*>(context);
+    DWORD start = GetTickCount();
+    while (GetTickCount() - start < WAIT_FOR_BOX_MS) {
+        HWND box = FindWindowW(nullptr, CAPTION);
+        if (box != nullptr) {
+            wchar_t text[4096] = {};
+            GetDlgItemTextW(box, MESSAGE_TEXT_ID, text, 4096);
+            observation->found = true;
+            observation->text = text;
+            PostMessageW(box, WM_COMMAND, IDOK, 0);
+            return 0;
+        }
+        Sleep(20);
+    }
+    return 0;
+}
+
+bool BoxAppearedDuring(HelpFunction help, const wchar_t* name, int& result, Observation& observation)
+{
+    HANDLE watcher = CreateThread(nullptr, 0, &WatchForBox, &observation, 0, nullptr);
+    std::wstring writable(name);
+    result = help(writable.data());
+    WaitForSingleObject(watcher, WAIT_FOR_BOX_MS + 1000);
+    CloseHandle(watcher);
+    return observation.found;
+}
+
+int failures = 0;
+
+void Check(bool condition, const char* what, const wchar_t* name)
+{
+    if (!condition) {
+        ++failures;
+        std::fwprintf(stderr, L"FAIL: %hs for \"%ls\"\n", what, name);
+    }
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv)
+{
+    if (argc < 2) {
+        std::fwprintf(stderr, L"usage: help_box_test PATH\\Tovrin.dll\n");
+        return 2;
+    }
+    HMODULE module = LoadLibraryW(argv[1]);
+    if (module == nullptr) {
+        std::fwprintf(stderr, L"cannot load %ls\n", argv[1]);
+        return 2;
+    }
+    auto help = reinterpret_cast<HelpFunction>(reinterpret_cast<void*>(GetProcAddress(module, "Help")));
+    if (help == nullptr) return 2;
+
+    struct Shown {
+        const wchar_t* name;
+        int slot;
+    } shown[] = {
+        {L"@FACTORS", 0}, {L"@Factors", 0}, {L"@factors", 0}, {L"@gcf", 1}, {L"@ISPRIME", 2},
+        {L"@isqrt", 3},   {L"@LCM", 4},     {L"@lPrime", 5},  {L"@prime", 6},
+    };
+    for (const auto& entry : shown) {
+        int result = -1;
+        Observation observation;
+        bool appeared = BoxAppearedDuring(help, entry.name, result, observation);
+        Check(appeared, "no box appeared", entry.name);
+        Check(result == 1, "result is not 1", entry.name);
+        std::wstring expected(reinterpret_cast<const wchar_t*>(HelpTextTable[entry.slot]));
+        Check(observation.text == expected, "box text differs", entry.name);
+    }
+
+    const wchar_t* unknown[] = {L"FACTORS", L"@gcf ", L"@isprim", L"", L"@PRIMES", L"@\u00c9CF"};
+    for (const wchar_t* name : unknown) {
+        std::wstring writable(name);
+        int result = help(writable.data());
+        Sleep(WAIT_FOR_NO_BOX_MS);
+        Check(result == 0, "result is not 0", name);
+        Check(FindWindowW(nullptr, CAPTION) == nullptr, "a box appeared", name);
+    }
+
+    FreeLibrary(module);
+    std::fwprintf(failures ? stderr : stdout, L"%ls: %d failure(s)\n", failures ? L"FAIL" : L"ok", failures);
+    return failures == 0 ? 0 : 1;
+}
