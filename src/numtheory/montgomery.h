@@ -9,6 +9,7 @@
 // including moduli above 2^63 where the classic REDC's sum would overflow.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
 __extension__ typedef unsigned __int128 UInt128;
@@ -53,9 +54,9 @@ public:
 
     std::uint64_t Add(std::uint64_t a, std::uint64_t b) const
     {
-        // a + b may carry out of 64 bits when n > 2^63; the carry means >= n.
-        const std::uint64_t s = a + b;
-        return (s < a || s >= n_) ? s - n_ : s;
+        // Compared against n - b, so a + b never needs a carry when n > 2^63.
+        const std::uint64_t gap = n_ - b;
+        return a >= gap ? a - gap : a + b;
     }
     std::uint64_t Sub(std::uint64_t a, std::uint64_t b) const { return a >= b ? a - b : a - b + n_; }
 
@@ -66,19 +67,20 @@ public:
     // base^exponent, base and result in Montgomery form; left to right.
     std::uint64_t Pow(std::uint64_t base, std::uint64_t exponent) const
     {
-        std::uint64_t result = one_;
-        for (int bit = 63 - CountLeadingZeros(exponent | 1); bit >= 0; --bit) {
+        if (exponent == 0) {
+            return one_;
+        }
+        std::uint64_t result = base;
+        for (int bit = static_cast<int>(std::bit_width(exponent)) - 2; bit >= 0; --bit) {
             result = Square(result);
             if ((exponent >> bit) & 1) {
                 result = Mul(result, base);
             }
         }
-        return exponent == 0 ? one_ : result;
+        return result;
     }
 
 private:
-    static int CountLeadingZeros(std::uint64_t x) { return __builtin_clzll(x); }
-
     std::uint64_t n_;
     std::uint64_t inverse_;
     std::uint64_t one_;

@@ -1,17 +1,15 @@
 #!/usr/bin/env python3
 """Opens the release zip and checks that it holds what a user needs, with a
 DLL whose version resource matches the package's name."""
-import struct
 import sys
 import zipfile
 
+from check_dll_tables import file_version
+
 
 def dll_version(data):
-    at = data.find(struct.pack("<I", 0xFEEF04BD))
-    if at < 0:
-        return None
-    ms, ls = struct.unpack_from("<II", data, at + 8)
-    return f"{ms >> 16}.{ms & 0xFFFF}.{ls >> 16}"
+    version = file_version(data)
+    return ".".join(map(str, version[:3])) if version else None
 
 
 def main():
