@@ -1,0 +1,101 @@
+// @GCF and @LCM through their exports.
+#include <gtest/gtest.h>
+
+#include "host/exports.h"
+#include "support/host_double.h"
+#include "support/module_call.h"
+
+namespace {
+
+using Function = int (*)(HostChar*);
+
+class ListFunctions : public ::testing::Test {
+protected:
+    void SetUp() override { host_double::Reset(); }
+};
+
+std::u16string Repeated(const std::u16string& item, int times)
+{
+    std::u16string list;
+    for (int i = 0; i < times; ++i) list += (i ? u"," : u"") + item;
+    return list;
+}
+
+std::u16string Numbered(int count)
+{
+    std::u16string list;
+    for (int i = 1; i <= count; ++i) {
+        std::string digits = std::to_string(i);
+        list += (i > 1 ? u"," : u"") + std::u16string(digits.begin(), digits.end());
+    }
+    return list;
+}
+
+TEST_F(ListFunctions, GiveTheirResults)
+{
+    struct Case {
+        Function function;
+        std::u16string argument, result;
+    } cases[] = {
+        {f_gcf, u"12,18,24", u"6"},
+        {f_lcm, u"12,18,24", u"72"},
+        {f_gcf, u"12,18=X", u"0x6"},
+        {f_lcm, u"12,18=X", u"0x24"},
+        {f_lcm, u"10,12=H", u"3C"},
+        {f_gcf, u"12,,18", u"6"},
+        {f_gcf, u"0x10,0x18", u"8"},
+        {f_gcf, u"7", u"7"},
+        {f_lcm, u"7", u"7"},
+        {f_gcf, u"6,6,6", u"6"},
+        {f_lcm, u"6,6,6", u"6"},
+        {f_gcf, u" 12 , \"18\" ,  ", u"6"},
+        {f_lcm, u"18446744073709551615,3", u"18446744073709551615"},
+        {f_lcm, u"4294967291,4294967279", u"18446743979220271189"},
+        {f_gcf, u"18446744073709551615,6700417", u"6700417"},
+        {f_gcf, Repeated(u"6", 32), u"6"},
+        {f_lcm, Numbered(32), u"144403552893600"},
+        {f_lcm, Repeated(u"6", 32) + u",,,,", u"6"},  // blank items do not count towards 32
+        {f_lcm, u"6,4,6,4,3", u"12"},
+    };
+    for (const auto& c : cases) {
+        ModuleCall call = CallFunction(c.function, c.argument);
+        EXPECT_EQ(call.status, 0) << "case " << (&c - cases);
+        EXPECT_EQ(call.result, c.result) << "case " << (&c - cases);
+    }
+    EXPECT_TRUE(host_double::StderrText().empty());
+}
+
+TEST_F(ListFunctions, ReportBadLists)
+{
+    struct Case {
+        Function function;
+        std::u16string argument, report;
+    } cases[] = {
+        {f_gcf, u"12,abc", u"Bad value for arg2: \"ABC\"\r\n"},
+        {f_lcm, u"12,abc", u"Bad value: arg2 = \"ABC\"\r\n"},
+        {f_gcf, u",,x", u"Bad value for arg1: \"X\"\r\n"},
+        {f_gcf, u"2+3,5", u"Bad value for arg1: \"2+3\"\r\n"},
+        {f_lcm, u"12=X,18", u"Bad value: arg1 = \"12=X\"\r\n"},
+        {f_gcf, u"18446744073709551616", u"Bad value for arg1: \"18446744073709551616\"\r\n"},
+        {f_gcf, u"12,0", u"Values must be nonzero: arg2 = \"0\"\r\n"},
+        {f_lcm, u"0x0", u"Values must be nonzero: arg1 = \"0X0\"\r\n"},
+        {f_gcf, u"", u"Must supply at least one value\r\n"},
+        {f_lcm, u"   ", u"Must supply at least one value\r\n"},
+        {f_gcf, u",,,", u"Must supply at least one value\r\n"},
+        {f_lcm, u"=X", u"Must supply at least one value\r\n"},
+        {f_lcm, u"4294967296,4294967297", u"Integer overflow\r\n"},
+        {f_lcm, u"9223372036854775808,3", u"Integer overflow\r\n"},
+        {f_gcf, Numbered(33), u"32 values maximum: arg33 = \"33\"\r\n"},
+        {f_lcm, Repeated(u"6", 33), u"32 values maximum: arg33 = \"6\"\r\n"},
+        {f_gcf, Numbered(32) + u",x", u"32 values maximum: arg33 = \"X\"\r\n"},
+        {f_gcf, Repeated(u"7", 2000), u"32 values maximum: arg33 = \"7\"\r\n"},
+    };
+    for (const auto& c : cases) {
+        host_double::Reset();
+        ModuleCall call = CallFunction(c.function, c.argument);
+        EXPECT_EQ(call.status, -1) << "case " << (&c - cases);
+        EXPECT_EQ(host_double::StderrText(), u"Tovrin plugin: " + c.report) << "case " << (&c - cases);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,155 @@
+// @ISPRIME, @PRIME, @LPRIME, @ISQRT through their exports: results, reports,
+// the error-line prefix and the use of the host's evaluator.
+#include <gtest/gtest.h>
+
+#include "host/exports.h"
+#include "support/host_double.h"
+#include "support/module_call.h"
+
+namespace {
+
+class SingleValueFunctions : public ::testing::Test {
+protected:
+    void SetUp() override { host_double::Reset(); }
+};
+
+using Function = int (*)(HostChar*);
+
+struct Case {
+    Function function;
+    const char16_t* argument;
+    const char16_t* result;  // expected buffer text on success
+};
+
+TEST_F(SingleValueFunctions, GiveTheirResults)
+{
+    const Case cases[] = {
+        {f_isprime, u"0", u"0"},
+        {f_isprime, u"1", u"0"},
+        {f_isprime, u"25", u"0"},
+        {f_isprime, u"2", u"1"},
+        {f_isprime, u"18446744073709551557", u"1"},
+        {f_isprime, u"18446744073709551615", u"0"},
+        {f_isprime, u"7=X", u"1"},  // always a decimal digit
+        {f_prime, u"0", u"2"},
+        {f_prime, u"3", u"3"},
+        {f_prime, u"8", u"11"},
+        {f_prime, u"1000000=X", u"0xF4243"},
+        {f_prime, u"18446744073709551557", u"18446744073709551557"},
+        {f_lprime, u"2", u"2"},
+        {f_lprime, u"4", u"3"},
+        {f_lprime, u"1000000", u"999983"},
+        {f_lprime, u"18446744073709551615", u"18446744073709551557"},
+        {f_isqrt, u"0", u"0"},
+        {f_isqrt, u"8", u"2"},
+        {f_isqrt, u"18446744065119617024", u"4294967294"},
+        {f_isqrt, u"18446744065119617025", u"4294967295"},
+        {f_isqrt, u"18446744073709551615=H", u"FFFFFFFF"},
+        {f_isqrt, u"  42  ", u"6"},
+        {f_prime, u"42 =h", u"2B"},
+        {f_isqrt, u"0X1F", u"5"},
+        {f_isqrt, u"017", u"4"},
+    };
+    for (const auto& c : cases) {
+        ModuleCall call = CallFunction(c.function, c.argument);
+        EXPECT_EQ(call.status, 0) << "case " << (&c - cases);
+        EXPECT_EQ(call.result, c.result);
+    }
+    EXPECT_TRUE(host_double::StderrText().empty());
+    EXPECT_TRUE(host_double::Calls().evaluate.empty());  // literals never reach the evaluator
+}
+
+TEST_F(SingleValueFunctions, ReportBadArgumentsInOneLine)
+{
+    const struct {
+        Function function;
+        const char16_t* argument;
+        const char16_t* report;
+    } cases[] = {
+        {f_isqrt, u"", u"Missing argument\r\n"},
+        {f_isqrt, u"   ", u"Missing argument\r\n"},
+        {f_isqrt, u"=X", u"Missing argument\r\n"},
+        {f_isqrt, u"abc", u"Bad expression: \"ABC\"\r\n"},
+        {f_isqrt, u"5=XY", u"Bad expression: \"5=XY\"\r\n"},
+        {f_isqrt, u"\u00e9t\u00e9", u"Bad expression: \"\u00c9T\u00c9\"\r\n"},
+        {f_isqrt, u"18446744073709551616", u"Value out of range: \"18446744073709551616\"\r\n"},
+        {f_isqrt, u"0x10000000000000000", u"Value out of range: \"0X10000000000000000\"\r\n"},
+        {f_isqrt, u"2^64", u"Value out of range: \"18446744073709551616\"\r\n"},
+        {f_isqrt, u"2-7", u"Bad value: \"-5\"\r\n"},
+        {f_isqrt, u"5/2", u"Bad value: \"2.5\"\r\n"},
+        {f_prime, u"18446744073709551558", u"Integer overflow\r\n"},
+        {f_prime, u"18446744073709551615", u"Integer overflow\r\n"},
+        {f_lprime, u"0", u"Value must be at least 2: 0\r\n"},
+        {f_lprime, u"1=X", u"Value must be at least 2: 1\r\n"},
+    };
+    for (const auto& c : cases) {
+        host_double::Reset();
+        host_double::SetAnswer(u"2-7", 0, u"-5");
+        host_double::SetAnswer(u"5/2", 0, u"2.5");
+        host_double::SetAnswer(u"2^64", 0, u"18446744073709551616");
+        ModuleCall call = CallFunction(c.function, c.argument);
+        EXPECT_EQ(call.status, -1);
+        EXPECT_EQ(call.result, c.argument);  // the buffer is left as the host passed it
+        EXPECT_EQ(host_double::StderrText(), std::u16string(u"Tovrin plugin: ") + c.report);
+        for (const auto& line : host_double::Calls().qprintf) EXPECT_EQ(line.handle, reinterpret_cast<HostHandle>(2));
+    }
+}
+
+TEST_F(SingleValueFunctions, NullBufferReturnsOneAndDoesNothing)
+{
+    for (Function function : {f_isprime, f_prime, f_lprime, f_isqrt, f_factors, f_gcf, f_lcm}) {
+        EXPECT_EQ(function(nullptr), 1);
+    }
+    EXPECT_TRUE(host_double::Calls().qprintf.empty());
+}
+
+TEST_F(SingleValueFunctions, ExpressionsGoToTheHostEvaluatorSilenced)
+{
+    host_double::SetAnswer(u"2*50", 0, u"100");
+    ModuleCall call = CallFunction(f_isqrt, u" 2*50 =x");
+    EXPECT_EQ(call.status, 0);
+    EXPECT_EQ(call.result, u"0xA");
+    ASSERT_EQ(host_double::Calls().evaluate.size(), 1u);
+    EXPECT_EQ(host_double::Calls().evaluate[0], u"2*50");  // trimmed, without its suffix
+
+    // The double writes its own diagnostic to fd 2 for an unknown expression;
+    // the module must have pointed fd 2 at the null device around the call.
+    testing::internal::CaptureStderr();
+    call = CallFunction(f_isqrt, u"nonsense");
+    std::string written = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(call.status, -1);
+    EXPECT_EQ(written, "");
+}
+
+TEST_F(SingleValueFunctions, InsideABatchFileTheReportNamesFileAndLine)
+{
+    host_double::SetVariable(u"_batch", u"1");
+    host_double::SetVariable(u"_batchname", u"C:\\jobs\\primes.btm");
+    host_double::SetVariable(u"_batchline", u"12");
+    ModuleCall call = CallFunction(f_isqrt, u"");
+    EXPECT_EQ(call.status, -1);
+    EXPECT_EQ(host_double::StderrText(), u"Tovrin plugin: C:\\jobs\\primes.btm [12]  Missing argument\r\n");
+}
+
+TEST_F(SingleValueFunctions, AnyTextThatFitsTheBufferIsHandled)
+{
+    const std::u16string longTexts[] = {
+        std::u16string(MAX_ARG_LEN - 1, u'9'),           // out of range
+        std::u16string(MAX_ARG_LEN - 1, u' '),           // blank
+        std::u16string(MAX_ARG_LEN - 1, u'\xD800'),      // lone surrogates
+        std::u16string(MAX_ARG_LEN - 3, u'7') + u"=X",  // suffix on a huge literal
+        u"\"" + std::u16string(MAX_ARG_LEN - 2, u'\u00ff'),
+    };
+    for (const auto& text : longTexts) {
+        for (Function function : {f_isprime, f_prime, f_lprime, f_isqrt}) {
+            host_double::Reset();
+            ModuleCall call = CallFunction(function, text);
+            EXPECT_EQ(call.status, -1);
+            const auto& lines = host_double::Calls().qprintf;
+            ASSERT_FALSE(lines.empty());
+            EXPECT_EQ(lines.back().text.substr(lines.back().text.size() - 2), u"\r\n");
+        }
+    }
+}
+
+}  // namespace
