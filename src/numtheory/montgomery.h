@@ -52,6 +52,18 @@ public:
     std::uint64_t Mul(std::uint64_t a, std::uint64_t b) const { return Reduce(static_cast<UInt128>(a) * b); }
     std::uint64_t Square(std::uint64_t a) const { return Mul(a, a); }
 
+    // a^2 / R + c mod n with c < n. The high half of a^2 is available before
+    // m*n, so c is added to it off the critical path: one correction after
+    // the last multiplication instead of two (this is rho's inner step).
+    std::uint64_t SquareAdd(std::uint64_t a, std::uint64_t c) const
+    {
+        const UInt128 t = static_cast<UInt128>(a) * a;
+        const std::uint64_t m = static_cast<std::uint64_t>(t) * inverse_;
+        const std::uint64_t high_plus_c = Add(static_cast<std::uint64_t>(t >> 64), c);
+        const auto mn_high = static_cast<std::uint64_t>((static_cast<UInt128>(m) * n_) >> 64);
+        return Sub(high_plus_c, mn_high);
+    }
+
     std::uint64_t Add(std::uint64_t a, std::uint64_t b) const
     {
         // Compared against n - b, so a + b never needs a carry when n > 2^63.

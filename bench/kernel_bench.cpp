@@ -1,0 +1,138 @@
+// Timings of the arithmetic kernels on their hardest or most typical inputs.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "numtheory/common_multiple.h"
+#include "numtheory/factor_list.h"
+#include "numtheory/isqrt.h"
+#include "numtheory/primality.h"
+#include "numtheory/prime_search.h"
+
+namespace {
+
+// Inputs pass through DoNotOptimize so the calls cannot be folded.
+void BM_ISqrt64(benchmark::State& state)
+{
+    std::uint64_t value = 18446744073709551615ull;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(value);
+        benchmark::DoNotOptimize(ISqrt64(value));
+    }
+}
+BENCHMARK(BM_ISqrt64);
+
+void BM_IsPrime64_LargestPrime(benchmark::State& state)
+{
+    std::uint64_t value = 18446744073709551557ull;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(value);
+        benchmark::DoNotOptimize(IsPrime64(value));
+    }
+}
+BENCHMARK(BM_IsPrime64_LargestPrime);
+
+void BM_IsPrime64_RandomOdd(benchmark::State& state)
+{
+    std::mt19937_64 random(1);
+    std::vector<std::uint64_t> values(4096);
+    for (auto& v : values) {
+        v = random() | 1;
+    }
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(IsPrime64(values[i++ & 4095]));
+    }
+}
+BENCHMARK(BM_IsPrime64_RandomOdd);
+
+void BM_NextPrimeFrom_NearTop(benchmark::State& state)
+{
+    std::uint64_t value = 18446744073709551556ull;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(value);
+        benchmark::DoNotOptimize(NextPrimeFrom(value));
+    }
+}
+BENCHMARK(BM_NextPrimeFrom_NearTop);
+
+// Average over starting points near 2^64, where gaps average about 44.
+void BM_NextPrimeFrom_RandomLarge(benchmark::State& state)
+{
+    std::mt19937_64 random(2);
+    std::vector<std::uint64_t> values(1024);
+    for (auto& v : values) {
+        v = random() | (std::uint64_t{1} << 63);
+        v = v > LARGEST_PRIME_64 ? LARGEST_PRIME_64 : v;
+    }
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(NextPrimeFrom(values[i++ & 1023]));
+    }
+}
+BENCHMARK(BM_NextPrimeFrom_RandomLarge);
+
+void BM_Factorize_Semiprime(benchmark::State& state)
+{
+    std::uint64_t value = 18446743979220271189ull;  // 4294967291 * 4294967279
+    FactorList list;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(value);
+        benchmark::DoNotOptimize(Factorize(value, &list));
+    }
+}
+BENCHMARK(BM_Factorize_Semiprime)->Unit(benchmark::kMicrosecond);
+
+// Products of two random primes just below 2^32 (a fixed set of 64): rho's
+// hardest inputs, where a single value's timing depends on its walk.
+void BM_Factorize_SemiprimesNear2To64(benchmark::State& state)
+{
+    std::mt19937_64 random(3);
+    std::vector<std::uint64_t> values(64);
+    for (auto& v : values) {
+        const std::uint64_t p = PreviousPrimeFrom(4294967295ull - random() % 100000000);
+        const std::uint64_t q = PreviousPrimeFrom(4294967295ull - random() % 100000000);
+        v = p * q;
+    }
+    FactorList list;
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(Factorize(values[i++ & 63], &list));
+    }
+}
+BENCHMARK(BM_Factorize_SemiprimesNear2To64)->Unit(benchmark::kMicrosecond);
+
+void BM_Factorize_Random64(benchmark::State& state)
+{
+    std::mt19937_64 random(4);
+    std::vector<std::uint64_t> values(4096);
+    for (auto& v : values) {
+        v = random();
+    }
+    FactorList list;
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(Factorize(values[i++ & 4095], &list));
+    }
+}
+BENCHMARK(BM_Factorize_Random64)->Unit(benchmark::kMicrosecond);
+
+void BM_LcmOfList_32Large(benchmark::State& state)
+{
+    std::mt19937_64 random(5);
+    std::uint64_t values[32];
+    for (auto& v : values) {
+        v = random() | (std::uint64_t{1} << 63);
+    }
+    std::uint64_t result = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(LcmOfList(values, 32, &result));
+    }
+}
+BENCHMARK(BM_LcmOfList_32Large)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,131 @@
+#include <bit>
+
+#include "numtheory/factor_list.h"
+#include "numtheory/isqrt.h"
+#include "numtheory/pollard_brent.h"
+#include "numtheory/probable_prime.h"
+#include "numtheory/small_primes.h"
+
+// Trial division removes the small primes, then every cofactor is either
+// proved prime or split by Pollard-Brent rho until only primes remain. The
+// resulting list is what plain trial division up to the square root gives:
+// the distinct primes ascending, with their exponents.
+
+namespace {
+
+// Odd primes tried by division (one multiplication each); rho takes over
+// for what remains. 60, 170 and 300 primes timed alike on random values.
+constexpr int TRIAL_PRIME_COUNT = 170;  // 3 .. 1019
+static_assert(TRIAL_PRIME_COUNT < SMALL_PRIME_COUNT);
+// A cofactor free of trial primes and below the next prime's square is prime.
+constexpr std::uint64_t TRIAL_PRIME_LIMIT = SMALL_PRIMES[TRIAL_PRIME_COUNT].prime;
+static_assert(TRIAL_PRIME_LIMIT > 61);
+
+struct Factors {
+    std::uint64_t primes[MAX_FACTORS];
+    std::uint32_t exponents[MAX_FACTORS];
+    int count = 0;
+
+    void Append(std::uint64_t p, std::uint32_t e)
+    {
+        primes[count] = p;
+        exponents[count] = e;
+        ++count;
+    }
+};
+
+bool IsPrimeCofactor(std::uint64_t m)
+{
+    return m < TRIAL_PRIME_LIMIT * TRIAL_PRIME_LIMIT || IsPrimeOddAbove61(m);
+}
+
+// Splits m (odd, no prime factor below TRIAL_PRIME_LIMIT, not prime) into
+// primes and appends them, ascending and merged, to out.
+void FactorLargeCofactor(std::uint64_t m, Factors& out)
+{
+    // Every prime factor exceeds 1019 > 2^9, so there are at most 7 of them
+    // with multiplicity; the pending stack never holds more than that.
+    std::uint64_t found[8];
+    int found_count = 0;
+    std::uint64_t pending[8];
+    int pending_count = 0;
+    pending[pending_count++] = m;
+    while (pending_count > 0) {
+        const std::uint64_t x = pending[--pending_count];
+        if (IsPrimeCofactor(x)) {
+            found[found_count++] = x;
+            continue;
+        }
+        // Squares (a prime squared is rho's slowest case) cost one root.
+        const std::uint64_t root = ISqrt64(x);
+        if (root * root == x) {
+            pending[pending_count++] = root;
+            pending[pending_count++] = root;
+            continue;
+        }
+        const std::uint64_t d = FindFactorPollardBrent(x);
+        pending[pending_count++] = d;
+        pending[pending_count++] = x / d;
+    }
+    // Insertion sort of at most 7 entries, then merge equal neighbours.
+    for (int i = 1; i < found_count; ++i) {
+        const std::uint64_t v = found[i];
+        int j = i;
+        for (; j > 0 && found[j - 1] > v; --j) {
+            found[j] = found[j - 1];
+        }
+        found[j] = v;
+    }
+    for (int i = 0; i < found_count;) {
+        int j = i + 1;
+        while (j < found_count && found[j] == found[i]) {
+            ++j;
+        }
+        out.Append(found[i], static_cast<std::uint32_t>(j - i));
+        i = j;
+    }
+}
+
+}  // namespace
+
+std::int32_t Factorize(std::uint64_t value, FactorList* list)
+{
+    if (value < 2) {
+        return -1;
+    }
+    Factors result;
+    std::uint64_t m = value;
+    if (const int twos = std::countr_zero(m); twos > 0) {
+        m >>= twos;
+        result.Append(2, static_cast<std::uint32_t>(twos));
+    }
+    int i = 0;
+    for (; i < TRIAL_PRIME_COUNT; ++i) {
+        const SmallPrime& sp = SMALL_PRIMES[static_cast<std::size_t>(i)];
+        if (sp.prime * sp.prime > m) {
+            break;
+        }
+        if (sp.Divides(m)) {
+            std::uint32_t e = 0;
+            do {
+                m = sp.DivideExact(m);
+                ++e;
+            } while (sp.Divides(m));
+            result.Append(sp.prime, e);
+        }
+    }
+    if (m > 1) {
+        if (i < TRIAL_PRIME_COUNT || IsPrimeCofactor(m)) {
+            result.Append(m, 1);  // below the square of the next candidate
+        } else {
+            FactorLargeCofactor(m, result);
+        }
+    }
+    // Only slots below count are written; the rest keep their contents.
+    for (int k = 0; k < result.count; ++k) {
+        list->factors[k] = result.primes[k];
+        list->exponents[k] = result.exponents[k];
+    }
+    list->count = result.count;
+    return result.count;
+}

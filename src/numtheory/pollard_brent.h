@@ -1,0 +1,7 @@
+#pragma once
+
+#include <cstdint>
+
+// A divisor d of the odd composite n with 1 < d < n. n must not be prime
+// (the search would not end); prime powers are fine.
+std::uint64_t FindFactorPollardBrent(std::uint64_t n);
