@@ -1,0 +1,5 @@
+echo before
+frobnicate the widget
+set =nothing
+set novalue
+echo after

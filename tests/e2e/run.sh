@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# End-to-end cases through the stand-in host.
+#
+#   run.sh [--wine] TESTHOST MODULE [CASE...]
+#
+# Each case in cases/ is NAME.cmd (command lines fed to testhost on standard
+# input) or NAME.btm (run as a batch file with --batch), with the expected
+# bytes of standard output and standard error in NAME.stdout and NAME.stderr
+# (a missing file means empty) and optional extra testhost options in
+# NAME.args (words separated by blanks, e.g. "--set noloadmsg=1"). The token
+# {BATCHNAME} in an expected file stands for the batch file's full path as
+# the host reports it. The expected exit status is 1 if NAME.stderr is not
+# empty, else 0. With CASE names only those cases run.
+#
+# --wine runs TESTHOST (testhost.exe, with TakeCmd.dll beside it) under Wine
+# against MODULE (Tovrin.dll); paths handed to it are Windows paths.
+set -u
+shopt -s nullglob
+
+wine_mode=0
+if [[ ${1:-} == --wine ]]; then wine_mode=1; shift; fi
+if (( $# < 2 )); then
+  echo "usage: $0 [--wine] TESTHOST MODULE [CASE...]" >&2
+  exit 2
+fi
+testhost=$1 module=$2
+shift 2
+only=("$@")
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+cases=$here/cases
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# Paths as the host sees them.
+host_path() {
+  if (( wine_mode )); then winepath -w "$1" 2>/dev/null; else printf '%s' "$1"; fi
+}
+absolute() { printf '%s/%s' "$(cd "$(dirname "$1")" && pwd)" "$(basename "$1")"; }
+
+if (( wine_mode )); then
+  export WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
+  prefix=${WINEPREFIX:-$HOME/.wine}
+  [[ -f $prefix/system.reg ]] || wineboot -i >/dev/null 2>&1
+  runner=(wine "$(absolute "$testhost")")
+else
+  runner=("$(absolute "$testhost")")
+fi
+module_arg=$(host_path "$(absolute "$module")")
+
+# Expected file with {BATCHNAME} replaced (missing file: empty).
+expected() {
+  if [[ -f $1 ]]; then BATCHNAME=$2 perl -pe 's/\{BATCHNAME\}/$ENV{BATCHNAME}/g' "$1"; fi
+}
+
+# Differences with CR shown as ^M and line ends as $.
+show_diff() {
+  diff -u --label "expected $3" --label "actual $3" <(cat -A "$1") <(cat -A "$2") | sed 's/^/    /'
+}
+
+passed=0 failed=0 failures=()
+for input in "$cases"/*.cmd "$cases"/*.btm; do
+  file=$(basename "$input")
+  name=${file%.*}
+  if (( ${#only[@]} )) && [[ ! " ${only[*]} " == *" $name "* ]]; then continue; fi
+
+  extra=()
+  if [[ -f $cases/$name.args ]]; then
+    set -f; read -r -d '' -a extra < "$cases/$name.args"; set +f
+  fi
+
+  batchname=
+  if [[ $file == *.btm ]]; then
+    batchname=$(host_path "$input")
+    ( cd "$work" && timeout 120 "${runner[@]}" "$module_arg" "${extra[@]}" --batch "$batchname" \
+        < /dev/null > "$work/out" 2> "$work/err" )
+  else
+    ( cd "$work" && timeout 120 "${runner[@]}" "$module_arg" "${extra[@]}" \
+        < "$input" > "$work/out" 2> "$work/err" )
+  fi
+  status=$?
+
+  expected "$cases/$name.stdout" "$batchname" > "$work/want_out"
+  expected "$cases/$name.stderr" "$batchname" > "$work/want_err"
+  want_status=0
+  [[ -s $work/want_err ]] && want_status=1
+
+  ok=1
+  cmp -s "$work/want_out" "$work/out" || ok=0
+  cmp -s "$work/want_err" "$work/err" || ok=0
+  (( status == want_status )) || ok=0
+  if (( ok )); then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1)) failures+=("$name")
+    echo "FAIL $name (exit status $status, expected $want_status)"
+    cmp -s "$work/want_out" "$work/out" || show_diff "$work/want_out" "$work/out" stdout
+    cmp -s "$work/want_err" "$work/err" || show_diff "$work/want_err" "$work/err" stderr
+  fi
+done
+
+total=$((passed + failed))
+mode=native; (( wine_mode )) && mode=wine
+if (( total == 0 )); then
+  echo "e2e ($mode): no cases ran"
+  exit 1
+fi
+echo "e2e ($mode): $passed of $total passed${failures:+; failed: ${failures[*]}}"
+(( failed == 0 ))

@@ -1,0 +1,139 @@
+#include "support/host_double.h"
+
+#include <cstdarg>
+#include <cstdint>
+#include <map>
+#include <unistd.h>
+
+#include "expand.h"
+#include "format.h"
+#include "host/host_services.h"
+#include "utf.h"
+
+namespace host_double {
+namespace {
+
+struct Answer {
+    int status;
+    std::u16string result;
+};
+
+struct State {
+    Record record;
+    std::map<std::u16string, std::u16string> variables{{u"_batch", u"0"}, {u"_transient", u"0"}, {u"_pipe", u"0"}};
+    std::map<std::u16string, Answer, std::less<>> answers;
+};
+
+State& TheState()
+{
+    static State state;
+    return state;
+}
+
+std::u16string Key(std::u16string_view name)
+{
+    std::u16string key(name);
+    for (char16_t& c : key)
+        if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 0x20);
+    return key;
+}
+
+const std::u16string* FindVariable(std::u16string_view name)
+{
+    const auto found = TheState().variables.find(Key(name));
+    return found != TheState().variables.end() ? &found->second : nullptr;
+}
+
+void Store(HostChar* buffer, const std::u16string& text)
+{
+    char16_t* out = FromHost(buffer);
+    out[text.copy(out, text.size())] = 0;
+}
+
+}  // namespace
+
+void Reset()
+{
+    TheState() = State{};
+}
+
+const Record& Calls() { return TheState().record; }
+
+void SetVariable(std::u16string_view name, std::u16string_view value)
+{
+    if (value.empty())
+        TheState().variables.erase(Key(name));
+    else
+        TheState().variables[Key(name)] = std::u16string(value);
+}
+
+void SetAnswer(std::u16string_view expression, int status, std::u16string_view result)
+{
+    TheState().answers[std::u16string(expression)] = Answer{status, std::u16string(result)};
+}
+
+std::u16string StderrText()
+{
+    std::u16string text;
+    for (const QprintfCall& call : TheState().record.qprintf)
+        if (call.handle == reinterpret_cast<HostHandle>(std::intptr_t{2})) text += call.text;
+    return text;
+}
+
+std::u16string StdoutText()
+{
+    std::u16string text;
+    for (const std::u16string& piece : TheState().record.printf) text += piece;
+    return text;
+}
+
+}  // namespace host_double
+
+using host_double::TheState;
+
+extern "C" {
+
+int Printf(const HostChar* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    TheState().record.printf.push_back(FormatHostText(FromHost(format), args));
+    va_end(args);
+    return static_cast<int>(TheState().record.printf.back().size());
+}
+
+int Qprintf(HostHandle handle, const HostChar* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    TheState().record.qprintf.push_back({handle, FormatHostText(FromHost(format), args)});
+    va_end(args);
+    return static_cast<int>(TheState().record.qprintf.back().text.size());
+}
+
+int ExpandVariables(HostChar* buffer, int /*flags*/)
+{
+    const std::u16string text(FromHost(buffer));
+    TheState().record.expand.push_back(text);
+    std::u16string expanded = ExpandVariableReferences(text, host_double::FindVariable);
+    const std::size_t capacity = text.size() + 1 > 1024 ? text.size() + 1 : 1024;
+    if (expanded.size() >= capacity) expanded.resize(capacity - 1);
+    host_double::Store(buffer, expanded);
+    return 0;
+}
+
+int Evaluate(HostChar* buffer)
+{
+    const std::u16string text(FromHost(buffer));
+    TheState().record.evaluate.push_back(text);
+    const auto found = TheState().answers.find(text);
+    if (found == TheState().answers.end()) {
+        const std::string line = "host double: bad expression: " + Utf16ToUtf8(text) + "\r\n";
+        [[maybe_unused]] const ssize_t written = write(2, line.data(), line.size());
+        return 1;
+    }
+    if (found->second.status == 0) host_double::Store(buffer, found->second.result);
+    return found->second.status;
+}
+
+}  // extern "C"

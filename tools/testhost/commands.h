@@ -1,0 +1,16 @@
+// One command line through the stand-in host: variables expanded (%name,
+// %[name]), then the plug-in's function calls, then the command run:
+//   echo TEXT        TEXT and CR LF on standard output
+//   set NAME=VALUE   sets a variable (an empty VALUE unsets it)
+//   help @NAME       calls the plug-in's Help export with "@NAME"
+//   rem ...          nothing (the line is not expanded either)
+// Command words are case-insensitive; empty lines are ignored. Anything else
+// is reported as an unknown command on standard error.
+#pragma once
+
+#include <string_view>
+
+#include "plugin.h"
+
+// True if the line succeeded.
+bool RunCommandLine(const Plugin& plugin, std::u16string_view line);

@@ -1,0 +1,19 @@
+// Expansion of variable references, the host's way:
+//   %name    name = the longest run of ASCII letters, digits and underscores
+//   %[name]  the same, delimited by brackets
+//   %%       a single percent sign
+// Names are looked up as written; the lookup decides about case. A name that
+// is not set expands to nothing. A '%' that starts none of these forms stays.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+// Returns the value of a variable, or nullptr when it is not set.
+using VariableLookup = std::function<const std::u16string*(std::u16string_view name)>;
+
+std::u16string ExpandVariableReferences(std::u16string_view text, const VariableLookup& lookup);
+
+// True for the characters a variable name is made of.
+bool IsNameChar(char16_t c);
