@@ -40,11 +40,11 @@ def parse_objdump(text):
                 current_dll = match.group(1).lower()
                 imports[current_dll] = set()
                 continue
-            match = re.match(r"\s+[0-9a-f]+\s+<none>\s+[0-9a-f]+\s+(\S+)", line)
+            # Imported by name: address, hint, name. An import by ordinal
+            # would show no name and is caught by the comparison.
+            match = re.match(r"\t[0-9a-f]+\t\s*\d+\s+(\S+)$", line)
             if match and current_dll:
                 imports[current_dll].add(match.group(1))
-            elif re.match(r"\s+[0-9a-f]+\s+\S+\s+\S+\s+(\S+)", line) and current_dll:
-                imports[current_dll].add(line.split()[-1])
             if line.startswith("The Export Tables") or line.startswith("PE File Base Relocations"):
                 section = None
     return exports, imports
