@@ -14,4 +14,7 @@ cmake --preset windows
 cmake --build --preset windows -j "$jobs"
 export WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
 ctest --preset windows
+
+# The release package builds and holds what it should.
+bash scripts/package.sh
 echo "test.sh: all tests passed"
