@@ -1,5 +1,7 @@
 #include "args/value_arg.h"
 
+#include <algorithm>
+
 #include "args/error_report.h"
 #include "common/limits.h"
 #include "common/text.h"
@@ -101,7 +103,9 @@ std::int32_t GetValueArg(const char16_t* text, std::uint64_t* value, OutputRadix
 {
     if (text == nullptr || value == nullptr) return 1;
 
-    char16_t work[MAX_ARG_LEN] = {};
+    // Only the evaluator ever sees past the terminator, so the zero fill
+    // beyond the text is done just before the copy goes to it.
+    char16_t work[MAX_ARG_LEN];
     CopyText(work, MAX_ARG_LEN, text);
     TrimWhitespace(work);
 
@@ -119,10 +123,14 @@ std::int32_t GetValueArg(const char16_t* text, std::uint64_t* value, OutputRadix
         ReportError(u"Missing argument\r\n");
         return -1;
     }
-    if (!IsPlainNumber(work) && EvaluateQuietly(work) != 0) {
-        UpperCaseInPlace(work);
-        ReportError(u"Bad expression: \"%s\"\r\n", ToHost(work));
-        return -1;
+    if (!IsPlainNumber(work)) {
+        length = TextLength(work);
+        std::fill(work + length, work + MAX_ARG_LEN, u'\0');
+        if (EvaluateQuietly(work) != 0) {
+            UpperCaseInPlace(work);
+            ReportError(u"Bad expression: \"%s\"\r\n", ToHost(work));
+            return -1;
+        }
     }
     std::int32_t status = ParseUInt64(work, value);
     if (status == 0) return 0;

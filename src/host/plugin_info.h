@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/plugin_name.h"
 #include "platform/host_char.h"
 
 struct PluginInfo {
@@ -34,8 +35,6 @@ static_assert(offsetof(PluginInfo, buildNumber) == 56);
 static_assert(offsetof(PluginInfo, reserved) == 60);
 static_assert(sizeof(PluginInfo) == 80);
 
-// The module's name as the host and every report show it.
-inline constexpr char16_t PLUGIN_NAME[] = u"Tovrin";
 constexpr std::int32_t VERSION_MAJOR = 0;
 constexpr std::int32_t VERSION_MINOR = 99;
 constexpr std::int32_t VERSION_BUILD = 16;
