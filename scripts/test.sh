@@ -9,11 +9,15 @@ jobs=$(nproc)
 cmake --preset native
 cmake --build --preset native -j "$jobs"
 ctest --preset native -j "$jobs"
+# Independent oracle: the sanitizer build's answers against coreutils factor and Python.
+python3 tests/oracle/oracle.py --native --count 50000 --seed 20261212
 
 cmake --preset windows
 cmake --build --preset windows -j "$jobs"
 export WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
 ctest --preset windows
+# The same oracle against the real Tovrin.dll under Wine.
+python3 tests/oracle/oracle.py --wine --count 100000 --seed 20261212
 
 # The release package builds and holds what it should.
 bash scripts/package.sh
