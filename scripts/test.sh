@@ -11,6 +11,10 @@ cmake --build --preset native -j "$jobs"
 ctest --preset native -j "$jobs"
 # Independent oracle: the sanitizer build's answers against coreutils factor and Python.
 python3 tests/oracle/oracle.py --native --count 50000 --seed 20261212
+# Fuzz smoke (every target a few seconds, sanitizers on) and the end-to-end
+# suite under valgrind memcheck.
+bash scripts/fuzz.sh
+bash scripts/memcheck.sh
 
 cmake --preset windows
 cmake --build --preset windows -j "$jobs"

@@ -11,3 +11,8 @@ struct BlockAllocator {
 };
 
 const BlockAllocator& SystemAllocator();
+
+// Test seam: while set, SystemAllocator() hands out this heap instead, so a
+// test can make the exports' own allocations fail. Null restores the heap.
+// Nothing in the module calls it.
+void SetSystemAllocatorForTests(const BlockAllocator* heap);

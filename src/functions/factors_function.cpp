@@ -18,15 +18,17 @@ constexpr std::int32_t ITEM_MULTIPLY_SYMBOL = 1;
 constexpr std::int32_t ITEM_POWER_SYMBOL = 2;
 
 // Copies a symbol item out of the shared table and expands its escapes.
-// Returns the symbol, or null when the item is absent or expands to nothing.
-const char16_t* ReadSymbol(std::int32_t item, char16_t (&symbol)[MAX_ITEM_LEN])
+// Returns false when the expansion had no memory: the symbol would stay
+// unexpanded, and a result built from it would be wrong, not merely late.
+bool ReadSymbol(std::int32_t item, char16_t (&symbol)[MAX_ITEM_LEN])
 {
-    if (g_argTable.lengths[item] > 0) {
-        CopyText(symbol, MAX_ITEM_LEN, g_argTable.items[item]);
-        ExpandEscapes(symbol);
-    }
-    return symbol[0] != 0 ? symbol : nullptr;
+    if (g_argTable.lengths[item] == 0) return true;
+    CopyText(symbol, MAX_ITEM_LEN, g_argTable.items[item]);
+    return ExpandEscapes(symbol) >= 0;
 }
+
+// A symbol that is absent or expands to nothing counts as not given.
+const char16_t* SymbolOrNull(const char16_t* symbol) { return symbol[0] != 0 ? symbol : nullptr; }
 
 }  // namespace
 
@@ -65,8 +67,12 @@ extern "C" int f_factors(HostChar* hostBuffer)
                     MAX_ITEM_LEN - 1);
         return -1;
     }
-    const char16_t* multiply = ReadSymbol(ITEM_MULTIPLY_SYMBOL, multiplySymbol);
-    const char16_t* power = ReadSymbol(ITEM_POWER_SYMBOL, powerSymbol);
+    if (!ReadSymbol(ITEM_MULTIPLY_SYMBOL, multiplySymbol) || !ReadSymbol(ITEM_POWER_SYMBOL, powerSymbol)) {
+        ReportError(u"Not enough memory\r\n");
+        return -1;
+    }
+    const char16_t* multiply = SymbolOrNull(multiplySymbol);
+    const char16_t* power = SymbolOrNull(powerSymbol);
 
     // Formatted aside first, so that a result too long for the buffer leaves
     // the argument text in place like every other failure.

@@ -14,6 +14,10 @@
 #
 # --wine runs TESTHOST (testhost.exe, with TakeCmd.dll beside it) under Wine
 # against MODULE (Tovrin.dll); paths handed to it are Windows paths.
+#
+# TESTHOST_WRAPPER (native only, optional): a command put in front of
+# TESTHOST, split into words at blanks, e.g. "valgrind --log-file=/tmp/vg.%p"
+# (scripts/memcheck.sh).
 set -u
 shopt -s nullglob
 
@@ -44,7 +48,9 @@ if (( wine_mode )); then
   [[ -f $prefix/system.reg ]] || wineboot -i >/dev/null 2>&1
   runner=(wine "$(absolute "$testhost")")
 else
-  runner=("$(absolute "$testhost")")
+  wrapper=()
+  if [[ -n ${TESTHOST_WRAPPER:-} ]]; then set -f; read -r -a wrapper <<< "$TESTHOST_WRAPPER"; set +f; fi
+  runner=("${wrapper[@]}" "$(absolute "$testhost")")
 fi
 module_arg=$(host_path "$(absolute "$module")")
 

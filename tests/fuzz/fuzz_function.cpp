@@ -1,0 +1,317 @@
+// One variable function under the fuzzer, chosen at compile time:
+//   FUZZ_FUNCTION = f_isprime ... f_lcm, and FUZZ_KIND_<NAME> = 1.
+//
+// The fuzz bytes are the argument text as UTF-16 units (up to 8191), in an
+// 8192-unit buffer followed by a guard region. After each call:
+//   - the status is 0 or -1; the guard and the standard fds are unchanged and
+//     no fd leaked; the evaluator only ever ran with fds 1 and 2 silenced;
+//   - on 0 the result is terminated inside the buffer, nothing went to
+//     standard error, and the result is right for the value (when the value
+//     can be known: a literal, or what the host's evaluator returned);
+//   - on -1 exactly one line went to standard error, ending in CR LF.
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "args/arg_table.h"
+#include "common/limits.h"
+#include "fuzz_host.h"
+#include "fuzz_support.h"
+#include "host/exports.h"
+
+using namespace fuzz;
+
+namespace {
+
+constexpr std::size_t GUARD_UNITS = 64;
+constexpr char16_t GUARD_UNIT = 0xA55A;
+constexpr char16_t BEYOND_TEXT_UNIT = 0x5AA5;  // after the terminator, inside the buffer
+constexpr std::uint64_t MAX_PRIME_GAP = 1600;  // the largest gap below 2^64 is 1550
+
+// With FUZZ_ORACLE_STATS set, how many runs had their result checked against
+// a known value is printed at exit (to see that the oracle is not starved).
+struct OracleStats {
+    std::size_t runs = 0, succeeded = 0, valueKnown = 0;
+    ~OracleStats()
+    {
+        if (std::getenv("FUZZ_ORACLE_STATS") != nullptr)
+            std::fprintf(stderr, "oracle: %zu runs, %zu succeeded, %zu checked against a known value\n", runs,
+                         succeeded, valueKnown);
+    }
+} g_stats;
+
+// What the argument says the value is, found without the module.
+struct Expectation {
+    bool known = false;     // value is set
+    bool mustFail = false;  // the argument cannot give a value
+    std::uint64_t value = 0;
+    Radix radix = Radix::Decimal;
+};
+
+// A value argument: trimmed, optional =X/=H, then a literal or an expression
+// for the host's evaluator. Also checks that the evaluator was asked exactly
+// when the text is not a literal, and with exactly that text.
+Expectation ExpectValue(std::u16string_view argument, const fuzz_host::Record& calls)
+{
+    Expectation e;
+    std::u16string_view text = Trim(argument);
+    e.radix = TakeRadixSuffix(text);
+    text = Trim(text);
+    if (text.empty()) {
+        e.mustFail = true;
+        return e;
+    }
+    std::uint64_t value = 0;
+    Literal literal = ParseLiteral(text, value);
+    if (literal == Literal::NotALiteral) {
+        FUZZ_CHECK(calls.evaluateCalls == 1, argument);
+        FUZZ_CHECK(calls.lastEvaluateInput == text, calls.lastEvaluateInput);
+        if (!calls.lastEvaluateSucceeded) {
+            e.mustFail = true;
+            return e;
+        }
+        literal = ParseLiteral(calls.lastEvaluateResult, value);
+        if (literal == Literal::Value && calls.lastEvaluateResult.size() > 1 && calls.lastEvaluateResult[1] == u'x')
+            Fail("the evaluator never answers in hex", calls.lastEvaluateResult);
+    } else {
+        FUZZ_CHECK(calls.evaluateCalls == 0, argument);
+    }
+    if (literal != Literal::Value) {
+        e.mustFail = true;
+        return e;
+    }
+    e.known = true;
+    e.value = value;
+    ++g_stats.valueKnown;
+    return e;
+}
+
+std::u16string ToDecimal(std::uint64_t value)
+{
+    std::u16string text;
+    do {
+        text.insert(text.begin(), static_cast<char16_t>(u'0' + value % 10));
+        value /= 10;
+    } while (value != 0);
+    return text;
+}
+
+std::uint64_t ResultValue(const std::u16string& result, Radix radix)
+{
+    const auto value = ParseResult(result, radix);
+    if (!value) Fail("result is not a number in the asked notation", result);
+    return *value;
+}
+
+// Prime factors in result, joined by joiner, each in radix; checks that they
+// are prime, ascending and multiply back to value.
+void CheckFactorText(const std::u16string& result, std::u16string_view joiner, Radix radix, std::uint64_t value)
+{
+    U128 product = 1;
+    std::uint64_t previous = 0;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = result.find(joiner, start);
+        const std::uint64_t factor =
+            ResultValue(result.substr(start, end == std::u16string::npos ? std::u16string::npos : end - start), radix);
+        FUZZ_CHECK(ReferenceIsPrime(factor), result);
+        FUZZ_CHECK(factor >= previous, result);
+        previous = factor;
+        product *= factor;
+        FUZZ_CHECK(product <= value, result);
+        if (end == std::u16string::npos) break;
+        start = end + joiner.size();
+    }
+    FUZZ_CHECK(product == value, result);
+}
+
+// No prime in first..last (inclusive; a stretch no longer than a prime gap).
+[[maybe_unused]] void CheckNoPrimeIn(std::uint64_t first, std::uint64_t last)
+{
+    if (last - first > MAX_PRIME_GAP) Fail("gap wider than any prime gap below 2^64", ToDecimal(first));
+    for (std::uint64_t n = first;; ++n) {
+        FUZZ_CHECK(!ReferenceIsPrime(n), ToDecimal(n));
+        if (n == last) break;
+    }
+}
+
+[[maybe_unused]] void CheckSingleValue(int status, std::u16string_view argument,
+                                       [[maybe_unused]] const std::u16string& result)
+{
+    const Expectation e = ExpectValue(argument, fuzz_host::Calls());
+    if (e.mustFail) {
+        FUZZ_CHECK(status == -1, argument);
+        return;
+    }
+    [[maybe_unused]] const std::uint64_t n = e.value;
+#if defined(FUZZ_KIND_ISPRIME)
+    FUZZ_CHECK(status == 0, argument);
+    FUZZ_CHECK(result == (ReferenceIsPrime(n) ? u"1" : u"0"), result);
+#elif defined(FUZZ_KIND_ISQRT)
+    FUZZ_CHECK(status == 0, argument);
+    const U128 r = ResultValue(result, e.radix);
+    FUZZ_CHECK(r * r <= n && n < (r + 1) * (r + 1), result);
+#elif defined(FUZZ_KIND_PRIME)
+    FUZZ_CHECK(status == (n <= LARGEST_PRIME ? 0 : -1), argument);
+    if (status != 0) return;
+    const std::uint64_t p = ResultValue(result, e.radix);
+    FUZZ_CHECK(p >= n && ReferenceIsPrime(p), result);
+    if (p > n) CheckNoPrimeIn(n, p - 1);
+#elif defined(FUZZ_KIND_LPRIME)
+    FUZZ_CHECK(status == (n >= 2 ? 0 : -1), argument);
+    if (status != 0) return;
+    const std::uint64_t p = ResultValue(result, e.radix);
+    FUZZ_CHECK(p <= n && ReferenceIsPrime(p), result);
+    if (p < n) CheckNoPrimeIn(p + 1, n);
+#endif
+}
+
+// @GCF / @LCM: the list as the splitter left it in the shared table; blank
+// items skipped, at most 32 values, each a nonzero literal.
+[[maybe_unused]] void CheckList(int status, std::u16string_view argument, const std::u16string& result, bool lcm)
+{
+    std::u16string_view whole = argument;
+    while (!whole.empty() && IsBlank(whole.back())) whole.remove_suffix(1);
+    const Radix radix = TakeRadixSuffix(whole);
+
+    std::vector<std::uint64_t> values;
+    bool mustFail = g_argTable.count <= 0;
+    for (std::int32_t i = 0; i < g_argTable.count && !mustFail; ++i) {
+        const char16_t* item = g_argTable.items[i];
+        if (item == nullptr) continue;
+        std::u16string_view text(item);
+        if (Trim(text).empty()) continue;
+        std::uint64_t value = 0;
+        if (values.size() == 32 || ParseLiteral(text, value, true) != Literal::Value || value == 0)
+            mustFail = true;
+        else
+            values.push_back(value);
+    }
+    if (values.empty()) mustFail = true;
+
+    std::uint64_t expected = 0;
+    if (!mustFail && !lcm) {
+        for (std::uint64_t v : values) expected = Gcd(expected, v);
+    } else if (!mustFail) {
+        U128 multiple = 1;
+        for (std::uint64_t v : values) {
+            multiple = multiple / Gcd(static_cast<std::uint64_t>(multiple), v) * v;
+            if (multiple > UINT64_MAX) {
+                mustFail = true;
+                break;
+            }
+        }
+        expected = static_cast<std::uint64_t>(multiple);
+    }
+    FUZZ_CHECK(status == (mustFail ? -1 : 0), argument);
+    FUZZ_CHECK(fuzz_host::Calls().evaluateCalls == 0, argument);
+    g_stats.valueKnown += !mustFail;
+    if (status != 0) return;
+    const std::uint64_t got = ResultValue(result, radix);
+    for (std::uint64_t v : values) FUZZ_CHECK(lcm ? got % v == 0 : v % got == 0, result);
+    FUZZ_CHECK(got == expected, result);
+}
+
+[[maybe_unused]] void CheckFactors(int status, const std::u16string& result)
+{
+    // The call leaves its split in the shared table; read it before anything
+    // else can overwrite it.
+    if (g_argTable.count <= 0 || g_argTable.lengths[0] == 0 || g_argTable.items[0] == nullptr) {
+        FUZZ_CHECK(status == -1, result);
+        return;
+    }
+    const std::u16string valueItem(g_argTable.items[0]);
+    const bool defaultSymbols = g_argTable.count < 2 || (g_argTable.lengths[1] == 0 && (g_argTable.count < 3 || g_argTable.lengths[2] == 0));
+    const Expectation e = ExpectValue(valueItem, fuzz_host::Calls());
+    if (e.mustFail || e.value < 2) {
+        FUZZ_CHECK(status == -1, valueItem);
+        return;
+    }
+    if (status != 0) {
+        // Only a symbol can make a factorable value fail.
+        FUZZ_CHECK(fuzz_host::Calls().stderrText.find(u"too long") != std::u16string::npos,
+                   fuzz_host::Calls().stderrText);
+        return;
+    }
+    if (defaultSymbols) CheckFactorText(result, u" \u00D7 ", e.radix, e.value);
+
+    // The same value once more, plain: decimal, default symbols.
+    std::vector<char16_t> buffer(MAX_ARG_LEN, 0);
+    const std::u16string plain = ToDecimal(e.value);
+    std::memcpy(buffer.data(), plain.data(), plain.size() * sizeof(char16_t));
+    fuzz_host::Reset();
+    FUZZ_CHECK(f_factors(reinterpret_cast<HostChar*>(buffer.data())) == 0, plain);
+    CheckFactorText(std::u16string(buffer.data()), u" \u00D7 ", Radix::Decimal, e.value);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::u16string input = Units(data, size, MAX_ARG_LEN - 1);
+    const std::u16string argument(input.c_str());  // the text up to the first NUL
+
+    // Exact-size heap block: 8192 units of buffer, then the guard.
+    std::vector<char16_t> block(MAX_ARG_LEN + GUARD_UNITS, GUARD_UNIT);
+    std::fill(block.begin(), block.begin() + MAX_ARG_LEN, BEYOND_TEXT_UNIT);
+    std::memcpy(block.data(), input.data(), input.size() * sizeof(char16_t));
+    block[input.size()] = 0;
+    const std::vector<char16_t> original = block;
+
+    const StdStreams before = StdStreams::Take();
+    fuzz_host::Reset();
+    const int status = FUZZ_FUNCTION(reinterpret_cast<HostChar*>(block.data()));
+    const fuzz_host::Record calls = fuzz_host::Calls();
+    ++g_stats.runs;
+    g_stats.succeeded += status == 0;
+
+    FUZZ_CHECK(status == 0 || status == -1, argument);
+    for (std::size_t i = MAX_ARG_LEN; i < block.size(); ++i) FUZZ_CHECK(block[i] == GUARD_UNIT, argument);
+    FUZZ_CHECK(StdStreams::Take() == before, argument);
+    FUZZ_CHECK(calls.unsilencedEvaluates == 0, argument);
+    FUZZ_CHECK(calls.otherOutput == 0, argument);
+
+    std::u16string result;
+    if (status == 0) {
+        const auto end = std::find(block.begin(), block.begin() + MAX_ARG_LEN, char16_t{0});
+        FUZZ_CHECK(end != block.begin() + MAX_ARG_LEN, argument);
+        result.assign(block.begin(), end);
+        FUZZ_CHECK(!result.empty(), argument);
+        FUZZ_CHECK(calls.stderrText.empty(), calls.stderrText);
+    } else {
+        const std::u16string& line = calls.stderrText;
+        FUZZ_CHECK(line.rfind(u"Tovrin plugin: ", 0) == 0, line);
+        FUZZ_CHECK(line.size() >= 2 && line.compare(line.size() - 2, 2, u"\r\n") == 0, line);
+        // The line quotes argument text; only when that has no line breaks of
+        // its own must the report hold exactly one.
+        if (argument.find_first_of(u"\r\n") == std::u16string::npos) {
+            FUZZ_CHECK(line.find_first_of(u"\r\n") == line.size() - 2, line);
+        }
+#if defined(FUZZ_KIND_GCF) || defined(FUZZ_KIND_LCM)
+        // The list functions take trailing blanks and a final =X/=H off the
+        // buffer before anything else; nothing more may change.
+        std::u16string_view stripped = argument;
+        while (!stripped.empty() && IsBlank(stripped.back())) stripped.remove_suffix(1);
+        TakeRadixSuffix(stripped);
+        FUZZ_CHECK(std::u16string_view(block.data()) == stripped, argument);
+#else
+        // The other functions leave the buffer exactly as it was.
+        FUZZ_CHECK(block == original, argument);
+#endif
+    }
+
+#if defined(FUZZ_KIND_ISPRIME) || defined(FUZZ_KIND_ISQRT) || defined(FUZZ_KIND_PRIME) || defined(FUZZ_KIND_LPRIME)
+    CheckSingleValue(status, argument, result);
+#elif defined(FUZZ_KIND_GCF)
+    CheckList(status, argument, result, false);
+#elif defined(FUZZ_KIND_LCM)
+    CheckList(status, argument, result, true);
+#elif defined(FUZZ_KIND_FACTORS)
+    CheckFactors(status, result);
+#else
+#error "FUZZ_KIND_<NAME> selects the checks"
+#endif
+    return 0;
+}

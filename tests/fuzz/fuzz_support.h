@@ -1,0 +1,222 @@
+// Shared pieces of the fuzz targets: the failure exit, an independent
+// primality reference, literal and result parsing written from the argument
+// syntax (not from the module's code), and a snapshot of the standard fds.
+#pragma once
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "utf.h"
+
+namespace fuzz {
+
+__extension__ typedef unsigned __int128 U128;
+
+// Any violated invariant ends the run with a message; libFuzzer keeps the input.
+[[noreturn]] inline void Fail(const char* what, std::u16string_view detail = {})
+{
+    std::fprintf(stderr, "\nINVARIANT VIOLATED: %s\n  detail: %s\n", what, Utf16ToUtf8(detail.substr(0, 400)).c_str());
+    std::abort();
+}
+#define FUZZ_CHECK(condition, detail) \
+    do {                              \
+        if (!(condition)) ::fuzz::Fail(#condition, detail); \
+    } while (0)
+
+// ---- primality: Miller-Rabin with the seven bases that decide every 64-bit n.
+
+inline std::uint64_t MulMod(std::uint64_t a, std::uint64_t b, std::uint64_t m)
+{
+    return static_cast<std::uint64_t>(static_cast<U128>(a) * b % m);
+}
+
+inline std::uint64_t PowMod(std::uint64_t base, std::uint64_t exponent, std::uint64_t m)
+{
+    std::uint64_t result = 1 % m;
+    base %= m;
+    for (; exponent != 0; exponent >>= 1) {
+        if (exponent & 1) result = MulMod(result, base, m);
+        base = MulMod(base, base, m);
+    }
+    return result;
+}
+
+inline bool ReferenceIsPrime(std::uint64_t n)
+{
+    if (n < 2) return false;
+    for (std::uint64_t p : {2u, 3u, 5u, 7u, 11u, 13u, 17u, 19u, 23u, 29u, 31u, 37u}) {
+        if (n % p == 0) return n == p;
+    }
+    std::uint64_t d = n - 1;
+    int s = 0;
+    while ((d & 1) == 0) {
+        d >>= 1;
+        ++s;
+    }
+    for (std::uint64_t a : {2ull, 325ull, 9375ull, 28178ull, 450775ull, 9780504ull, 1795265022ull}) {
+        a %= n;
+        if (a == 0) continue;
+        std::uint64_t x = PowMod(a, d, n);
+        if (x == 1 || x == n - 1) continue;
+        bool witness = true;
+        for (int r = 1; r < s && witness; ++r) {
+            x = MulMod(x, x, n);
+            if (x == n - 1) witness = false;
+        }
+        if (witness) return false;
+    }
+    return true;
+}
+
+// Largest prime below 2^64.
+constexpr std::uint64_t LARGEST_PRIME = 18446744073709551557ull;
+
+inline std::uint64_t Gcd(std::uint64_t a, std::uint64_t b)
+{
+    while (b != 0) {
+        const std::uint64_t r = a % b;
+        a = b;
+        b = r;
+    }
+    return a;
+}
+
+// ---- argument syntax.
+
+enum class Radix { Decimal, PrefixedHex, BareHex };
+
+// Blank, tab, line feed, vertical tab, form feed, carriage return.
+inline bool IsBlank(char16_t c) { return c == u' ' || (c >= 9 && c <= 13); }
+inline bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+inline int HexValue(char16_t c)
+{
+    if (IsDigit(c)) return c - u'0';
+    if (c >= u'A' && c <= u'F') return c - u'A' + 10;
+    if (c >= u'a' && c <= u'f') return c - u'a' + 10;
+    return -1;
+}
+
+inline std::u16string_view Trim(std::u16string_view text)
+{
+    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+// A trailing "=X" / "=H" (either case) chooses a hexadecimal result.
+inline Radix TakeRadixSuffix(std::u16string_view& text)
+{
+    const std::size_t n = text.size();
+    if (n >= 2 && text[n - 2] == u'=') {
+        const char16_t letter = text[n - 1];
+        if (letter == u'X' || letter == u'x' || letter == u'H' || letter == u'h') {
+            text.remove_suffix(2);
+            return (letter == u'H' || letter == u'h') ? Radix::BareHex : Radix::PrefixedHex;
+        }
+    }
+    return Radix::Decimal;
+}
+
+enum class Literal { NotALiteral, TooLarge, Value };
+
+inline bool HexPrefixAt(std::u16string_view text)
+{
+    return text.size() >= 3 && text[0] == u'0' && (text[1] == u'x' || text[1] == u'X') && HexValue(text[2]) >= 0;
+}
+
+// A whole literal: decimal digits, or "0x"/"0X" and at least one hex digit.
+// A list item (secondPrefix) may repeat the "0x" once, as the C library's
+// base-16 conversion accepts it: "0x0x1F" is 31.
+inline Literal ParseLiteral(std::u16string_view text, std::uint64_t& value, bool secondPrefix = false)
+{
+    unsigned base = 10;
+    if (HexPrefixAt(text)) {
+        base = 16;
+        text.remove_prefix(2);
+        if (secondPrefix && HexPrefixAt(text)) text.remove_prefix(2);
+    }
+    if (text.empty()) return Literal::NotALiteral;
+    U128 v = 0;
+    bool tooLarge = false;
+    for (char16_t c : text) {
+        const int digit = base == 16 ? HexValue(c) : (IsDigit(c) ? c - u'0' : -1);
+        if (digit < 0) return Literal::NotALiteral;
+        v = v * base + static_cast<unsigned>(digit);
+        if (v > UINT64_MAX) {
+            tooLarge = true;
+            v = UINT64_MAX;  // keep going: the rest must still be digits
+        }
+    }
+    if (tooLarge) return Literal::TooLarge;
+    value = static_cast<std::uint64_t>(v);
+    return Literal::Value;
+}
+
+// A result as the module must write it: decimal without leading zeros,
+// "0x" and upper-case hex digits, or upper-case hex digits alone.
+inline std::optional<std::uint64_t> ParseResult(std::u16string_view text, Radix radix)
+{
+    if (radix == Radix::PrefixedHex) {
+        if (text.size() < 3 || text[0] != u'0' || text[1] != u'x') return std::nullopt;
+        text.remove_prefix(2);
+    }
+    if (text.empty() || text.size() > (radix == Radix::Decimal ? 20u : 16u)) return std::nullopt;
+    if (text.size() > 1 && text[0] == u'0') return std::nullopt;
+    U128 v = 0;
+    for (char16_t c : text) {
+        int digit = -1;
+        if (IsDigit(c)) digit = c - u'0';
+        else if (radix != Radix::Decimal && c >= u'A' && c <= u'F') digit = c - u'A' + 10;
+        if (digit < 0) return std::nullopt;
+        v = v * (radix == Radix::Decimal ? 10 : 16) + static_cast<unsigned>(digit);
+    }
+    if (v > UINT64_MAX) return std::nullopt;
+    return static_cast<std::uint64_t>(v);
+}
+
+// ---- the process's standard streams.
+
+struct StdStreams {
+    dev_t dev[2];
+    ino_t ino[2];
+    int nextFreeFd;
+
+    static StdStreams Take()
+    {
+        StdStreams s{};
+        for (int fd = 1; fd <= 2; ++fd) {
+            struct stat st {};
+            if (fstat(fd, &st) != 0) Fail("standard fd not open");
+            s.dev[fd - 1] = st.st_dev;
+            s.ino[fd - 1] = st.st_ino;
+        }
+        s.nextFreeFd = dup(0);
+        if (s.nextFreeFd >= 0) close(s.nextFreeFd);
+        return s;
+    }
+    bool operator==(const StdStreams& o) const
+    {
+        return dev[0] == o.dev[0] && dev[1] == o.dev[1] && ino[0] == o.ino[0] && ino[1] == o.ino[1] &&
+               nextFreeFd == o.nextFreeFd;
+    }
+};
+
+// Fuzz bytes as UTF-16 units (little-endian pairs), at most maxUnits.
+inline std::u16string Units(const std::uint8_t* data, std::size_t size, std::size_t maxUnits)
+{
+    std::u16string units;
+    const std::size_t n = size / 2 < maxUnits ? size / 2 : maxUnits;
+    units.reserve(n);
+    for (std::size_t i = 0; i < n; ++i)
+        units.push_back(static_cast<char16_t>(data[2 * i] | (data[2 * i + 1] << 8)));
+    return units;
+}
+
+}  // namespace fuzz

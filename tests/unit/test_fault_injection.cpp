@@ -1,0 +1,182 @@
+// Out-of-memory at every heap request of the two allocating routines, at
+// their largest sizes: the widest list @LCM can hand LcmOfList (32 values
+// with 15 distinct primes each) and a full 1023-unit symbol with every kind
+// of escape. Each row refuses one request and checks the status, that every
+// block handed out came back, that the caller's data is untouched, and that
+// the routine said nothing to the host (reporting is its caller's business).
+// The small cases live in test_common_multiple.cpp and test_escapes.cpp.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "args/escapes.h"
+#include "common/block_allocator.h"
+#include "common/limits.h"
+#include "numtheory/common_multiple.h"
+#include "host/exports.h"
+#include "support/host_double.h"
+#include "support/module_call.h"
+
+namespace {
+
+// Refuses request number refuseAt (0-based; -1: none) and keeps what is held.
+struct RefusingHeap {
+    static inline int refuseAt = -1;
+    static inline int requests = 0;
+    static inline std::vector<void*> held;
+    static inline int strayReleases = 0;
+
+    static void* Allocate(std::size_t bytes)
+    {
+        if (requests++ == refuseAt) return nullptr;
+        void* block = std::malloc(bytes == 0 ? 1 : bytes);
+        held.push_back(block);
+        return block;
+    }
+    static void Release(void* block)
+    {
+        const auto it = std::find(held.begin(), held.end(), block);
+        if (it == held.end()) {
+            ++strayReleases;
+            return;
+        }
+        held.erase(it);
+        std::free(block);
+    }
+    static void Reset(int refuse)
+    {
+        refuseAt = refuse;
+        requests = 0;
+        held.clear();
+        strayReleases = 0;
+    }
+};
+
+const BlockAllocator kHeap{&RefusingHeap::Allocate, &RefusingHeap::Release};
+
+// 32 large multiples of 2*3*5*...*47 (up to 15 distinct primes each): the most factor
+// records and the longest prime and exponent lists LcmOfList can be given.
+std::vector<std::uint64_t> WidestList()
+{
+    constexpr std::uint64_t primorial = 614889782588491410ull;  // product of the first 15 primes
+    std::vector<std::uint64_t> values;
+    for (std::uint64_t k = 1; k <= 16; ++k) values.push_back(primorial * k);  // still below 2^64
+    for (std::uint64_t k = 1; k <= 16; ++k) values.push_back(primorial / 2 * (2 * k + 1) / 3);
+    return values;
+}
+
+// A 1023-unit symbol made of every kind of escape and plain text.
+std::u16string FullSymbol()
+{
+    const std::u16string pieces = u"\\U1F600\\t\\x41\\#65\\101\\u00d7\\q\\zplain";
+    std::u16string symbol;
+    while (symbol.size() + pieces.size() <= MAX_ITEM_LEN - 1) symbol += pieces;
+    symbol.resize(MAX_ITEM_LEN - 1, u'y');
+    return symbol;
+}
+
+struct FaultSite {
+    const char* name;
+    int refuse;        // request to refuse
+    int expectStatus;  // status of the routine
+};
+
+}  // namespace
+
+TEST(FaultInjection, LcmOfListAtEachRequestOfTheWidestList)
+{
+    const std::vector<std::uint64_t> values = WidestList();
+    const FaultSite sites[] = {
+        {"factor records", 0, LCM_NOT_ENOUGH_MEMORY},
+        {"prime list", 1, LCM_NOT_ENOUGH_MEMORY},
+        {"exponent list", 2, LCM_NOT_ENOUGH_MEMORY},
+        {"no refusal: the multiple overflows", -1, LCM_ARITHMETIC_OVERFLOW},
+    };
+    for (const FaultSite& site : sites) {
+        host_double::Reset();
+        RefusingHeap::Reset(site.refuse);
+        std::uint64_t result = 77;
+        EXPECT_EQ(LcmOfList(values.data(), static_cast<std::uint32_t>(values.size()), &result, kHeap),
+                  site.expectStatus)
+            << site.name;
+        EXPECT_EQ(RefusingHeap::requests, site.refuse >= 0 ? site.refuse + 1 : 3) << site.name;
+        EXPECT_TRUE(RefusingHeap::held.empty()) << site.name;
+        EXPECT_EQ(RefusingHeap::strayReleases, 0) << site.name;
+        EXPECT_EQ(result, 77u) << site.name;
+        EXPECT_TRUE(host_double::Calls().qprintf.empty() && host_double::Calls().printf.empty()) << site.name;
+    }
+}
+
+TEST(FaultInjection, ExpandEscapesOnAFullSymbol)
+{
+    const std::u16string symbol = FullSymbol();
+    ASSERT_EQ(symbol.size(), static_cast<std::size_t>(MAX_ITEM_LEN - 1));
+    for (const int refuse : {0, -1}) {
+        host_double::Reset();
+        RefusingHeap::Reset(refuse);
+        std::vector<char16_t> buffer(symbol.begin(), symbol.end());
+        buffer.push_back(0);
+        const std::vector<char16_t> before = buffer;
+        const std::int32_t count = ExpandEscapes(buffer.data(), kHeap);
+        EXPECT_EQ(RefusingHeap::requests, 1);
+        EXPECT_TRUE(RefusingHeap::held.empty());
+        EXPECT_EQ(RefusingHeap::strayReleases, 0);
+        EXPECT_TRUE(host_double::Calls().qprintf.empty());
+        if (refuse == 0) {
+            EXPECT_EQ(count, -1);
+            EXPECT_TRUE(buffer == before);  // every unit, terminator included
+        } else {
+            EXPECT_GT(count, 0);
+            EXPECT_LT(std::u16string(buffer.data()).size(), symbol.size());
+        }
+    }
+}
+
+// The same refusals reached through the exports, with the report the user
+// sees. The module's own heap is swapped for the test's while each call runs.
+namespace {
+
+struct ModuleHeapSwap {
+    explicit ModuleHeapSwap(int refuse)
+    {
+        host_double::Reset();
+        RefusingHeap::Reset(refuse);
+        SetSystemAllocatorForTests(&kHeap);
+    }
+    ~ModuleHeapSwap() { SetSystemAllocatorForTests(nullptr); }
+};
+
+}  // namespace
+
+TEST(FaultInjection, LcmExportReportsNotEnoughMemoryAtEachRequest)
+{
+    for (int refuse : {0, 1, 2}) {
+        ModuleHeapSwap swap(refuse);
+        ModuleCall call = CallFunction(f_lcm, u"12,18,24=X");
+        EXPECT_EQ(call.status, -1) << refuse;
+        EXPECT_EQ(call.result, u"12,18,24") << refuse;  // the suffix was taken off before the list was read
+        EXPECT_EQ(host_double::StderrText(), u"Tovrin plugin: Not enough memory\r\n") << refuse;
+        EXPECT_TRUE(RefusingHeap::held.empty()) << refuse;
+        EXPECT_EQ(RefusingHeap::strayReleases, 0) << refuse;
+    }
+}
+
+TEST(FaultInjection, FactorsExportReportsASymbolItCouldNotExpand)
+{
+    // Request 0 is the multiplication symbol's work string, 1 the power symbol's.
+    for (int refuse : {0, 1}) {
+        ModuleHeapSwap swap(refuse);
+        ModuleCall call = CallFunction(f_factors, u"360,\\s*\\s,\\#94");
+        EXPECT_EQ(call.status, -1) << refuse;
+        EXPECT_EQ(call.result, u"360,\\s*\\s,\\#94") << refuse;
+        EXPECT_EQ(host_double::StderrText(), u"Tovrin plugin: Not enough memory\r\n") << refuse;
+        EXPECT_TRUE(RefusingHeap::held.empty()) << refuse;
+    }
+    ModuleHeapSwap swap(-1);
+    EXPECT_EQ(CallFunction(f_factors, u"360,\\s*\\s,\\#94").result, u"2^3 * 3^2 * 5");
+}
