@@ -1,5 +1,6 @@
 #include <bit>
 
+#include "numtheory/ecm.h"
 #include "numtheory/factor_list.h"
 #include "numtheory/isqrt.h"
 #include "numtheory/pollard_brent.h"
@@ -7,7 +8,9 @@
 #include "numtheory/small_primes.h"
 
 // Trial division removes the small primes, then every cofactor is either
-// proved prime or split by Pollard-Brent rho until only primes remain. The
+// proved prime or split until only primes remain: by the elliptic-curve
+// method above 2^34 (ecm.cpp), by Pollard-Brent rho below it and in the
+// (so far unseen) case that every curve fails. The
 // resulting list is what plain trial division up to the square root gives:
 // the distinct primes ascending, with their exponents.
 
@@ -17,6 +20,12 @@ namespace {
 // for what remains. 60, 170 and 300 primes timed alike on random values.
 constexpr int TRIAL_PRIME_COUNT = 170;  // 3 .. 1019
 static_assert(TRIAL_PRIME_COUNT < SMALL_PRIME_COUNT);
+// A small cofactor is divided by the rest of the primes below 4096 too: up
+// to 393 multiplications cost less than starting rho (on products of two
+// 12-bit primes 0.98 us fell to 0.49 us; extending it to cofactors up to
+// 2^28 or 2^32 made 28- and 32-bit products slower). Below 4099^2 that
+// settles the cofactor.
+constexpr std::uint64_t EXTENDED_TRIAL_LIMIT = std::uint64_t{1} << 24;
 // A cofactor free of trial primes and below the next prime's square is prime.
 constexpr std::uint64_t TRIAL_PRIME_LIMIT = SMALL_PRIMES[TRIAL_PRIME_COUNT].prime;
 static_assert(TRIAL_PRIME_LIMIT > 61);
@@ -34,6 +43,12 @@ struct Factors {
     }
 };
 
+// Pollard-Brent below 2^34, the elliptic-curve method above: on products of
+// two equal-sized primes rho took 3.0, 5.3 and 7.5 us at 32, 36 and 40 bits
+// against 3.8, 4.2 and 4.6 us for the curves (a pair of curves has a fixed
+// cost, which rho beats on smaller values).
+constexpr std::uint64_t ECM_THRESHOLD = std::uint64_t{1} << 34;
+
 bool IsPrimeCofactor(std::uint64_t m)
 {
     return m < TRIAL_PRIME_LIMIT * TRIAL_PRIME_LIMIT || IsPrimeOddAbove61(m);
@@ -50,12 +65,14 @@ void FactorLargeCofactor(std::uint64_t m, Factors& out)
     std::uint64_t pending[8];
     int pending_count = 0;
     pending[pending_count++] = m;
+    bool known_composite = true;  // m itself was tested by the caller
     while (pending_count > 0) {
         const std::uint64_t x = pending[--pending_count];
-        if (IsPrimeCofactor(x)) {
+        if (!known_composite && IsPrimeCofactor(x)) {
             found[found_count++] = x;
             continue;
         }
+        known_composite = false;
         // Squares (a prime squared is rho's slowest case) cost one root.
         const std::uint64_t root = ISqrt64(x);
         if (root * root == x) {
@@ -63,7 +80,10 @@ void FactorLargeCofactor(std::uint64_t m, Factors& out)
             pending[pending_count++] = root;
             continue;
         }
-        const std::uint64_t d = FindFactorPollardBrent(x);
+        std::uint64_t d = x >= ECM_THRESHOLD ? FindFactorEcm(x) : 0;
+        if (d == 0) {
+            d = FindFactorPollardBrent(x);
+        }
         pending[pending_count++] = d;
         pending[pending_count++] = x / d;
     }
@@ -99,10 +119,14 @@ std::int32_t Factorize(std::uint64_t value, FactorList* list)
         m >>= twos;
         result.Append(2, static_cast<std::uint32_t>(twos));
     }
-    int i = 0;
-    for (; i < TRIAL_PRIME_COUNT; ++i) {
+    bool below_square = false;  // m has no prime factor below its root
+    for (int i = 0; i < SMALL_PRIME_COUNT; ++i) {
+        if (i >= TRIAL_PRIME_COUNT && m >= EXTENDED_TRIAL_LIMIT) {
+            break;
+        }
         const SmallPrime& sp = SMALL_PRIMES[static_cast<std::size_t>(i)];
         if (sp.prime * sp.prime > m) {
+            below_square = true;
             break;
         }
         if (sp.Divides(m)) {
@@ -115,8 +139,8 @@ std::int32_t Factorize(std::uint64_t value, FactorList* list)
         }
     }
     if (m > 1) {
-        if (i < TRIAL_PRIME_COUNT || IsPrimeCofactor(m)) {
-            result.Append(m, 1);  // below the square of the next candidate
+        if (below_square || IsPrimeCofactor(m)) {
+            result.Append(m, 1);
         } else {
             FactorLargeCofactor(m, result);
         }

@@ -94,7 +94,12 @@ bool IsStrongLucasProbablePrime(const Montgomery& mont)
     std::int64_t d_param = 5;
     for (int attempt = 0;; ++attempt) {
         const std::uint64_t magnitude = static_cast<std::uint64_t>(d_param < 0 ? -d_param : d_param);
-        const int j = Jacobi(d_param < 0 ? n - magnitude % n : magnitude, n);
+        // (-m/n) = (-1/n)(m/n) with (-1/n) = -1 exactly when n = 3 mod 4:
+        // Euclid then starts from the small m instead of n - m.
+        int j = Jacobi(magnitude, n);
+        if (d_param < 0 && (n & 3) == 3) {
+            j = -j;
+        }
         if (j == -1) {
             break;
         }
@@ -159,10 +164,12 @@ bool IsStrongLucasProbablePrime(const Montgomery& mont)
 bool IsPrimeOddAbove61(std::uint64_t n)
 {
     const Montgomery mont(n);
-    if (!IsStrongProbablePrimeBase2(mont)) {
-        return false;
-    }
-    if (n < (std::uint64_t{1} << 32)) {
+    return IsStrongProbablePrimeBase2(mont) && IsPrimeOddAbove61AfterBase2(mont);
+}
+
+bool IsPrimeOddAbove61AfterBase2(const Montgomery& mont)
+{
+    if (mont.Modulus() < (std::uint64_t{1} << 32)) {
         return IsStrongProbablePrime(mont, 7) && IsStrongProbablePrime(mont, 61);
     }
     return IsStrongLucasProbablePrime(mont);

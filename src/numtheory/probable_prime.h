@@ -18,3 +18,7 @@ bool IsStrongLucasProbablePrime(const Montgomery& mont);
 
 // Exact primality of odd n > 61 (no small-factor precondition beyond that).
 bool IsPrimeOddAbove61(std::uint64_t n);
+
+// The same for an n already known to pass the strong base-2 test: the
+// tests that IsPrimeOddAbove61 runs after that one.
+bool IsPrimeOddAbove61AfterBase2(const Montgomery& mont);

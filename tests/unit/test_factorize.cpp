@@ -9,7 +9,12 @@
 #include <utility>
 #include <vector>
 
+#include "numtheory/ecm.h"
 #include "numtheory/factor_list.h"
+#include "numtheory/modular_inverse.h"
+#include "numtheory/montgomery.h"
+#include "numtheory/montgomery_lazy.h"
+#include "numtheory/prime_search.h"
 #include "support/reference_models.h"
 
 namespace {
@@ -123,6 +128,145 @@ TEST(Factorize, PrimePowersAndProductsOfLargePrimes)
             const std::uint64_t q = near_2_32[i];
             const Entries expected = i == j ? Entries{{p, 2}} : Entries{{p, 1}, {q, 1}};
             EXPECT_EQ(FactorizeChecked(p * q), expected) << p << " * " << q;
+        }
+    }
+}
+
+// Values whose cofactor after trial division goes to the elliptic-curve
+// method: products of two and three large primes on both sides of each
+// change of bounds (46, 50, 58, 62 bits), prime squares times a large
+// prime, cubes, and products with one factor just above the trial primes.
+TEST(Factorize, ValuesSplitByEllipticCurves)
+{
+    std::mt19937_64 random(17);
+    auto prime_of_bits = [&](int bits) {
+        return NextPrimeFrom((std::uint64_t{1} << (bits - 1)) | (random() >> (65 - bits)));
+    };
+    for (int bits = 35; bits <= 64; ++bits) {
+        for (int i = 0; i < 6; ++i) {
+            const int a = bits / 2 - (i % 3) * 3;  // balanced and lopsided
+            const std::uint64_t p = prime_of_bits(a);
+            const std::uint64_t q = PreviousPrimeFrom(~std::uint64_t{0} / p >> (64 - bits + (i & 1)));
+            if (q <= p) {
+                continue;
+            }
+            EXPECT_EQ(FactorizeChecked(p * q), (Entries{{p, 1}, {q, 1}})) << p << " * " << q;
+        }
+    }
+    const struct {
+        std::uint64_t value;
+        Entries expected;
+    } cases[] = {
+        {1031ull * 4294967291ull, {{1031, 1}, {4294967291ull, 1}}},            // first prime past trial division
+        {1031ull * 1033 * 4294967291ull, {{1031, 1}, {1033, 1}, {4294967291ull, 1}}},
+        {2097143ull * 2097143 * 2097143, {{2097143, 3}}},                      // cube of a 21-bit prime
+        {2097143ull * 2097143 * 4194301, {{2097143, 2}, {4194301, 1}}},
+        {1048573ull * 2097143 * 4194301, {{1048573, 1}, {2097143, 1}, {4194301, 1}}},
+        {1031ull * 1031 * 4294967291ull, {{1031, 2}, {4294967291ull, 1}}},
+        {4294967291ull * 4294967291ull, {{4294967291ull, 2}}},
+        {1000003ull * 1000003 * 1000003, {{1000003, 3}}},
+        // With the bounds of ecm.cpp at the time of writing: split by the
+        // first curves' short stage 2 (their stage 1 leaves them whole)...
+        {18446744073514984313ull, {{7079069, 1}, {2605814984077ull, 1}}},
+        {9223372036821183233ull, {{290509, 1}, {31749006181637ull, 1}}},
+        {9223372036853385611ull, {{1217399, 1}, {7576293422989ull, 1}}},
+        // ... and where every stage of the first pair of curves fails.
+        {18446744065003530109ull, {{740850623, 1}, {24899410883ull, 1}}},
+        {18446744018694664663ull, {{1978077961, 1}, {9325589983ull, 1}}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FactorizeChecked(c.value), c.expected) << c.value;
+    }
+}
+
+// The curves on their own: a proper divisor of a composite, never a wrong
+// one; 0 (all curves fail, the caller falls back on rho) for a prime, whose
+// every curve runs both stages without splitting anything.
+TEST(EllipticCurves, ProperDivisorOrNothing)
+{
+    std::mt19937_64 random(19);
+    for (int bits = 35; bits <= 64; ++bits) {
+        for (int i = 0; i < 4; ++i) {
+            const int a = bits / 2;
+            const std::uint64_t p = NextPrimeFrom((std::uint64_t{1} << (a - 1)) | (random() >> (65 - a)));
+            const std::uint64_t q = PreviousPrimeFrom(~std::uint64_t{0} / p >> (64 - bits));
+            const std::uint64_t d = FindFactorEcm(p * q);
+            EXPECT_TRUE(d == 0 || d == p || d == q) << p << " * " << q << " gave " << d;
+        }
+    }
+    for (const std::uint64_t prime : {18446744073709551557ull, 1099511627791ull, 281474976710677ull}) {
+        EXPECT_EQ(FindFactorEcm(prime), 0u) << prime;
+    }
+}
+
+// The lazy arithmetic the curves use below 2^60 gives the same residues as
+// the reduced one, from operands at the ends of their allowed ranges too:
+// products of factors below 4n, sums and differences of values below 2n.
+TEST(EllipticCurves, LazyArithmeticMatchesMontgomery)
+{
+    std::mt19937_64 random(29);
+    const std::uint64_t moduli[] = {3, 1000003, (std::uint64_t{1} << 60) - 93, (std::uint64_t{1} << 59) + 1};
+    for (int k = 0; k < 2000; ++k) {
+        const std::uint64_t n = k < 4 ? moduli[k] : ((random() >> (4 + k % 56)) | 1);
+        if (n < 3) {
+            continue;
+        }
+        const Montgomery mont(n);
+        const LazyMontgomery lazy(mont);
+        auto reduced = [&](std::uint64_t x) { return x % n; };
+        const std::uint64_t picks[] = {0, 1, n - 1, n, n + 1, 2 * n - 1, random() % (2 * n)};
+        for (const std::uint64_t a : picks) {
+            for (const std::uint64_t b : picks) {
+                const std::uint64_t expected_product = mont.Mul(reduced(a), reduced(b));
+                const std::uint64_t product = lazy.Mul(a, b);
+                ASSERT_LT(product, 2 * n) << n;
+                ASSERT_EQ(reduced(product), expected_product) << a << " * " << b << " mod " << n;
+                // A sum and a difference (below 4n) as factors.
+                const std::uint64_t sum = lazy.Add(a, b);
+                const std::uint64_t difference = lazy.Sub(a, b);
+                ASSERT_EQ(reduced(lazy.Mul(sum, difference)),
+                          mont.Mul(mont.Add(reduced(a), reduced(b)), mont.Sub(reduced(a), reduced(b))))
+                    << a << ", " << b << " mod " << n;
+                ASSERT_EQ(reduced(lazy.Mul(4 * n - 1, sum)), mont.Mul(n - 1, mont.Add(reduced(a), reduced(b))));
+            }
+        }
+    }
+}
+
+TEST(ModularInverse, InversesAndCommonFactors)
+{
+    const struct {
+        std::uint64_t a;
+        std::uint64_t n;
+        std::uint64_t inverse;
+        std::uint64_t gcd;
+    } cases[] = {
+        {1, 5, 1, 1},
+        {2, 5, 3, 1},
+        {4, 5, 4, 1},
+        {3, 9, 0, 3},
+        {6, 15, 0, 3},
+        {18446744073709551556ull, 18446744073709551557ull, 18446744073709551556ull, 1},  // -1
+        {2, 18446744073709551557ull, 9223372036854775779ull, 1},
+        {4294967291ull, 4294967291ull * 4294967279ull, 0, 4294967291ull},
+    };
+    for (const auto& c : cases) {
+        std::uint64_t g = 0;
+        EXPECT_EQ(InverseModN(c.a, c.n, &g), c.inverse) << c.a << " mod " << c.n;
+        EXPECT_EQ(g, c.gcd) << c.a << " mod " << c.n;
+    }
+    std::mt19937_64 random(23);
+    for (int i = 0; i < 2000; ++i) {
+        const std::uint64_t n = random() | 1;
+        const std::uint64_t a = random() % n;
+        if (a == 0) {
+            continue;
+        }
+        std::uint64_t g = 0;
+        const std::uint64_t inverse = InverseModN(a, n, &g);
+        EXPECT_EQ(g, reference::Gcd(a, n));
+        if (g == 1) {
+            EXPECT_EQ(static_cast<UInt128>(a) * inverse % n, 1u) << a << " mod " << n;
         }
     }
 }

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <bit>
 #include <random>
+#include <vector>
 
+#include "numtheory/paired_sprp.h"
 #include "numtheory/primality.h"
 #include "numtheory/prime_search.h"
 #include "numtheory/probable_prime.h"
@@ -105,6 +108,37 @@ TEST(ProbablePrimeTests, KnownPseudoprimesPassTheirTest)
     EXPECT_FALSE(IsStrongLucasProbablePrime(Montgomery(4294967291ull * 4294967291ull)));
 }
 
+// The paired base-2 test answers as the single one on each modulus, for
+// primes, strong pseudoprimes and plain composites, whatever the two
+// moduli's trailing zeros of n - 1.
+TEST(ProbablePrimeTests, PairedBase2TestMatchesSingleTests)
+{
+    std::vector<std::uint64_t> moduli = {
+        3825123056546413051ull, 3825123056546413053ull, 3825123056546413057ull,  // a pseudoprime, neighbours
+        18446744073709551557ull, 18446744073709551533ull, 18446744073709551615ull,
+        4294967311ull, 4294967297ull, 4759123141ull, 4294967291ull * 4294967279ull,
+        9223372036854775783ull, 9223372036854775809ull,  // 2^63 + 1
+    };
+    std::mt19937_64 random(13);
+    for (int i = 0; i < 3000; ++i) {
+        moduli.push_back((random() | 1) >> (i % 31));
+    }
+    for (std::size_t i = 0; i + 1 < moduli.size(); ++i) {
+        for (std::size_t j = i + 1; j < moduli.size() && j < i + 4; ++j) {
+            const std::uint64_t a = moduli[i];
+            const std::uint64_t b = moduli[j];
+            if (std::bit_width(a) != std::bit_width(b) || a < 5 || b < 5) {
+                continue;
+            }
+            bool a_passes = false;
+            bool b_passes = false;
+            StrongProbablePrimeBase2Pair(Montgomery(a), Montgomery(b), &a_passes, &b_passes);
+            EXPECT_EQ(a_passes, IsStrongProbablePrimeBase2(Montgomery(a))) << a;
+            EXPECT_EQ(b_passes, IsStrongProbablePrimeBase2(Montgomery(b))) << b;
+        }
+    }
+}
+
 TEST(PrimeSearch, DocumentedValues)
 {
     const struct {
@@ -143,6 +177,23 @@ TEST(PrimeSearch, MatchesCandidateByCandidateSearch)
     for (std::uint64_t v = 2; v < 5000; ++v) {
         ASSERT_EQ(NextPrimeFrom(v), slow_next(v)) << v;
         ASSERT_EQ(PreviousPrimeFrom(v), slow_previous(v)) << v;
+    }
+    // The paired search starts at 2^32 and falls back across powers of two.
+    const std::uint64_t starts[] = {4294967291ull, 4294967296ull, 4294967297ull, (std::uint64_t{1} << 40) - 100,
+                                    (std::uint64_t{1} << 63) - 300, 18446744073709551500ull};
+    for (const std::uint64_t v : starts) {
+        std::uint64_t next = v;
+        while (!reference::IsPrime(next) && next < (std::uint64_t{1} << 41)) {
+            ++next;
+        }
+        if (next < (std::uint64_t{1} << 41)) {
+            ASSERT_EQ(NextPrimeFrom(v), next) << v;
+        }
+        std::uint64_t walk = v;
+        while (!IsPrime64(walk)) {
+            ++walk;
+        }
+        ASSERT_EQ(NextPrimeFrom(v), walk) << v;
     }
     std::mt19937_64 random(11);
     for (int i = 0; i < 300; ++i) {

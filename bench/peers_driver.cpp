@@ -1,0 +1,384 @@
+// The in-process half of bench/peers: times Tovrin's kernels and its exports
+// (called through argument text, as the host calls them) on a file of
+// values, and checks the kernels against trial division and GNU factor.
+//
+//   peers_driver time OP FILE ROUNDS   OP: isprime, nextprime, factor
+//   peers_driver sweep FILE ROUNDS     factor, per bit size ("bits value" lines)
+//   peers_driver validate [COUNT]      exactness check, COUNT values (10^6)
+//
+// Timing output, one line per round: "round K kernel_us export_us", the
+// time per number in microseconds (processor time, whole passes over the
+// file, at least 0.2 s per figure).
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <map>
+#include <random>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+#include "common/limits.h"
+#include "host/exports.h"
+#include "numtheory/factor_list.h"
+#include "numtheory/primality.h"
+#include "numtheory/prime_search.h"
+
+namespace {
+
+// Processor time of this process: on a shared machine it counts only our
+// own cycles, as gp's getabstime() does for PARI/GP.
+double CpuSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + 1e-9 * static_cast<double>(ts.tv_nsec);
+}
+
+std::vector<std::uint64_t> ReadValues(const char* path, std::vector<int>* bits = nullptr)
+{
+    std::ifstream in(path);
+    if (!in) {
+        std::fprintf(stderr, "cannot read %s\n", path);
+        std::exit(2);
+    }
+    std::vector<std::uint64_t> values;
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        if (bits != nullptr) {
+            int b = 0;
+            fields >> b;
+            bits->push_back(b);
+        }
+        unsigned long long v = 0;
+        if (fields >> v) {
+            values.push_back(v);
+        }
+    }
+    return values;
+}
+
+// Keeps results alive so no call can be dropped.
+volatile std::uint64_t g_sink;
+
+std::uint64_t KernelCall(int op, std::uint64_t v)
+{
+    if (op == 0) {
+        return static_cast<std::uint64_t>(IsPrime64(v));
+    }
+    if (op == 1) {
+        return NextPrimeFrom(v);
+    }
+    FactorList list;
+    return static_cast<std::uint64_t>(Factorize(v, &list)) + list.factors[0];
+}
+
+// Microseconds per value over whole passes, repeated until at least
+// min_seconds have passed.
+template <typename Body>
+double TimePerValue(std::size_t count, double min_seconds, Body body)
+{
+    std::size_t passes = 0;
+    const double start = CpuSeconds();
+    double elapsed = 0;
+    do {
+        body();
+        ++passes;
+        elapsed = CpuSeconds() - start;
+    } while (elapsed < min_seconds);
+    return elapsed * 1e6 / static_cast<double>(passes * count);
+}
+
+int OpCode(const std::string& name)
+{
+    if (name == "isprime") return 0;
+    if (name == "nextprime") return 1;
+    if (name == "factor") return 2;
+    std::fprintf(stderr, "unknown operation %s\n", name.c_str());
+    std::exit(2);
+}
+
+int RunTime(const std::string& op_name, const char* path, int rounds)
+{
+    const int op = OpCode(op_name);
+    const std::vector<std::uint64_t> values = ReadValues(path);
+    std::vector<std::u16string> texts;
+    for (const std::uint64_t v : values) {
+        const std::string s = std::to_string(v);
+        texts.emplace_back(s.begin(), s.end());
+    }
+    int (*const exported)(HostChar*) = op == 0 ? f_isprime : op == 1 ? f_prime : f_factors;
+    static char16_t buffer[MAX_ARG_LEN];
+    for (int round = 1; round <= rounds; ++round) {
+        const double kernel = TimePerValue(values.size(), 0.2, [&] {
+            std::uint64_t sum = 0;
+            for (const std::uint64_t v : values) {
+                sum += KernelCall(op, v);
+            }
+            g_sink = sum;
+        });
+        const double exported_time = TimePerValue(values.size(), 0.2, [&] {
+            std::uint64_t sum = 0;
+            for (const std::u16string& t : texts) {
+                std::memcpy(buffer, t.c_str(), (t.size() + 1) * sizeof(char16_t));
+                sum += static_cast<std::uint64_t>(exported(ToHost(buffer))) + buffer[0];
+            }
+            g_sink = sum;
+        });
+        std::printf("round %d %.5f %.5f\n", round, kernel, exported_time);
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
+int RunSweep(const char* path, int rounds)
+{
+    std::vector<int> bits;
+    const std::vector<std::uint64_t> values = ReadValues(path, &bits);
+    std::map<int, std::vector<std::uint64_t>> groups;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        groups[bits[i]].push_back(values[i]);
+    }
+    for (int round = 1; round <= rounds; ++round) {
+        for (const auto& [b, group] : groups) {
+            const double t = TimePerValue(group.size(), 0.05, [&] {
+                std::uint64_t sum = 0;
+                for (const std::uint64_t v : group) {
+                    sum += KernelCall(2, v);
+                }
+                g_sink = sum;
+            });
+            std::printf("round %d bits %d %.5f\n", round, b, t);
+        }
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
+// ---- validation ----------------------------------------------------------
+
+using Entries = std::vector<std::pair<std::uint64_t, std::uint32_t>>;
+
+Entries Kernel(std::uint64_t v)
+{
+    FactorList list;
+    const int n = Factorize(v, &list);
+    Entries e;
+    for (int i = 0; i < n; ++i) {
+        e.emplace_back(list.factors[i], list.exponents[i]);
+    }
+    return e;
+}
+
+// Trial division, for values whose square root is small.
+Entries TrialDivision(std::uint64_t v)
+{
+    Entries e;
+    for (std::uint64_t d = 2; d * d <= v; d += d == 2 ? 1 : 2) {
+        std::uint32_t k = 0;
+        while (v % d == 0) {
+            v /= d;
+            ++k;
+        }
+        if (k > 0) {
+            e.emplace_back(d, k);
+        }
+    }
+    if (v > 1) {
+        e.emplace_back(v, 1);
+    }
+    return e;
+}
+
+struct Validation {
+    std::vector<std::uint64_t> values;
+    std::map<std::string, std::size_t> family_counts;
+
+    void Add(const char* family, std::uint64_t v)
+    {
+        if (v >= 2) {
+            values.push_back(v);
+            ++family_counts[family];
+        }
+    }
+};
+
+std::string BenchInputs()
+{
+    const char* env = std::getenv("TOVRIN_BENCH_INPUTS");
+    return env != nullptr ? env : "bench/inputs";
+}
+
+int RunValidate(std::size_t total, const std::string& inputs)
+{
+    Validation val;
+    std::mt19937_64 random(2026);
+    // Benchmark files.
+    for (const char* name : {"primes64.txt", "semiprimes64.txt", "random64.txt"}) {
+        const std::string path = inputs + "/" + name;
+        for (const std::uint64_t v : ReadValues(path.c_str())) {
+            val.Add("benchmark files", v);
+        }
+    }
+    // Every value below 2^17, and the top of the range.
+    for (std::uint64_t v = 2; v < (1u << 17); ++v) {
+        val.Add("all values below 2^17", v);
+    }
+    for (std::uint64_t k = 0; k < 20000; ++k) {
+        val.Add("values near 2^64", ~std::uint64_t{0} - k);
+    }
+    const std::size_t hard = total / 20;  // each hard family
+    for (std::size_t i = 0; i < hard; ++i) {
+        const std::uint64_t start = random() | (std::uint64_t{1} << 63);
+        val.Add("64-bit primes", PreviousPrimeFrom(start));
+    }
+    for (std::size_t i = 0; i < hard; ++i) {
+        // Two primes in [2^32 - 2^26, 2^32): products near 2^64.
+        const std::uint64_t p = PreviousPrimeFrom(0xFFFFFFFFull - (random() >> 38));
+        const std::uint64_t q = PreviousPrimeFrom(0xFFFFFFFFull - (random() >> 38));
+        val.Add("products of two primes near 2^32", p * q);
+    }
+    for (std::size_t i = 0; i < hard / 2; ++i) {
+        const int bits = 2 + static_cast<int>(i % 31);  // p of 2..32 bits
+        const std::uint64_t p = NextPrimeFrom((std::uint64_t{1} << (bits - 1)) | (random() >> (65 - bits)));
+        if (p <= 0xFFFFFFFFull) {
+            val.Add("prime squares", p * p);
+        }
+        const std::uint64_t c = NextPrimeFrom(random() >> (64 - 1 - (i % 21)));  // below 2^21
+        if (c < 2642246) {
+            val.Add("prime cubes", c * c * c);
+        }
+    }
+    for (std::size_t i = 0; i < hard / 2; ++i) {
+        const std::uint64_t p = PreviousPrimeFrom(0xFFFFFFFFull - (random() >> 44));
+        val.Add("squares of primes near 2^32", p * p);
+    }
+    // Balanced products of two primes of every size, and unbalanced ones.
+    for (std::size_t i = 0; i < hard; ++i) {
+        const int bits = 4 + static_cast<int>(i % 61);
+        const int a = bits / 2 + static_cast<int>(random() % 3) - 1;
+        const std::uint64_t p = NextPrimeFrom((std::uint64_t{1} << (a - 1)) | (random() >> (65 - a)));
+        const std::uint64_t limit = ~std::uint64_t{0} / p;
+        const std::uint64_t q = PreviousPrimeFrom(std::min(limit, std::uint64_t{1} << (bits - a)));
+        if (q >= 2) {
+            val.Add("products of two primes of every size", p * q);
+        }
+    }
+    // Uniform values of every bit size fill the rest.
+    const std::size_t rest = total > val.values.size() ? total - val.values.size() : 0;
+    for (std::size_t i = 0; i < rest; ++i) {
+        const int bits = 2 + static_cast<int>(i % 63);
+        const std::uint64_t top = std::uint64_t{1} << (bits - 1);
+        val.Add("uniform values of every bit size 2..64", top | (random() & (top - 1)));
+    }
+
+    // GNU factor over all of them, in one process.
+    char path[] = "/tmp/tovrin_validate_XXXXXX";
+    const int fd = mkstemp(path);
+    FILE* file = fdopen(fd, "w");
+    for (const std::uint64_t v : val.values) {
+        std::fprintf(file, "%llu\n", static_cast<unsigned long long>(v));
+    }
+    std::fclose(file);
+    const std::string command = std::string("factor < ") + path;
+    FILE* pipe = popen(command.c_str(), "r");
+    std::size_t index = 0;
+    std::size_t mismatches = 0;
+    std::size_t trial_checked = 0;
+    std::size_t prime_checked = 0;
+    char line[1024];
+    while (std::fgets(line, sizeof line, pipe) != nullptr) {
+        if (index >= val.values.size()) {
+            ++mismatches;
+            break;
+        }
+        const std::uint64_t v = val.values[index++];
+        std::istringstream fields(line);
+        std::string head;
+        fields >> head;
+        Entries expected;
+        unsigned long long p = 0;
+        while (fields >> p) {
+            if (!expected.empty() && expected.back().first == p) {
+                ++expected.back().second;
+            } else {
+                expected.emplace_back(p, 1);
+            }
+        }
+        bool ok = head == std::to_string(v) + ":" && Kernel(v) == expected;
+        const bool prime = expected.size() == 1 && expected[0].second == 1;
+        ok = ok && (IsPrime64(v) == 1) == prime;
+        ++prime_checked;
+        if (v < (std::uint64_t{1} << 36)) {
+            ok = ok && TrialDivision(v) == expected;
+            ++trial_checked;
+        }
+        if (!ok) {
+            if (mismatches < 20) {
+                std::printf("MISMATCH %llu\n", static_cast<unsigned long long>(v));
+            }
+            ++mismatches;
+        }
+    }
+    pclose(pipe);
+    std::remove(path);
+    if (index != val.values.size()) {
+        ++mismatches;
+    }
+
+    // Prime search: the primes returned, and every candidate skipped, were
+    // checked above through IsPrime64; here the search must agree with a
+    // plain candidate-by-candidate walk on IsPrime64.
+    std::size_t searches = 0;
+    for (std::size_t i = 0; i < 20000; ++i) {
+        const std::uint64_t v = random() >> (i % 64);
+        std::uint64_t next = v < 2 ? 2 : v;
+        while (next != 0 && !IsPrime64(next)) {
+            next = next == ~std::uint64_t{0} ? 0 : next + 1;
+        }
+        std::uint64_t previous = v;
+        while (previous >= 2 && !IsPrime64(previous)) {
+            --previous;
+        }
+        if (NextPrimeFrom(v) != next || PreviousPrimeFrom(v) != (previous < 2 ? 0 : previous)) {
+            ++mismatches;
+        }
+        ++searches;
+    }
+
+    for (const auto& [family, n] : val.family_counts) {
+        std::printf("  %-42s %9zu\n", family.c_str(), n);
+    }
+    std::printf("validated %zu values against GNU factor (factorization and primality), %zu of them also "
+                "against trial division, %zu prime searches: %zu mismatches\n",
+                index, trial_checked, searches, mismatches);
+    return mismatches == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc >= 5 && std::string(argv[1]) == "time") {
+        return RunTime(argv[2], argv[3], std::atoi(argv[4]));
+    }
+    if (argc >= 4 && std::string(argv[1]) == "sweep") {
+        return RunSweep(argv[2], std::atoi(argv[3]));
+    }
+    if (argc >= 2 && std::string(argv[1]) == "validate") {
+        const std::size_t count = argc >= 3 ? std::strtoull(argv[2], nullptr, 10) : 1000000;
+        return RunValidate(count, BenchInputs());
+    }
+    std::fprintf(stderr,
+                 "usage: peers_driver time isprime|nextprime|factor FILE ROUNDS\n"
+                 "       peers_driver sweep FILE ROUNDS\n"
+                 "       peers_driver validate [COUNT]\n");
+    return 2;
+}

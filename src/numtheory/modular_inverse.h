@@ -1,0 +1,33 @@
+// Inverse modulo an odd n by the extended Euclidean algorithm (Knuth, TAOCP
+// vol. 2, 4.5.2, algorithm X). The cofactors of the remainders alternate in
+// sign, so only their magnitudes are kept and the sign is read off the
+// number of steps.
+#pragma once
+
+#include <cstdint>
+
+// a^-1 mod n for 0 < a < n. When gcd(a, n) = g > 1 there is no inverse:
+// returns 0 and stores g in *gcd (also stored, as 1, on success).
+inline std::uint64_t InverseModN(std::uint64_t a, std::uint64_t n, std::uint64_t* gcd)
+{
+    std::uint64_t r0 = n;
+    std::uint64_t r1 = a;
+    std::uint64_t t0 = 0;
+    std::uint64_t t1 = 1;
+    bool odd_steps = false;
+    while (r1 != 0) {
+        const std::uint64_t q = r0 / r1;
+        const std::uint64_t r2 = r0 - q * r1;
+        r0 = r1;
+        r1 = r2;
+        const std::uint64_t t2 = t0 + q * t1;
+        t0 = t1;
+        t1 = t2;
+        odd_steps = !odd_steps;
+    }
+    *gcd = r0;
+    if (r0 != 1) {
+        return 0;
+    }
+    return odd_steps ? t0 : n - t0;
+}
