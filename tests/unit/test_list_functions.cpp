@@ -14,10 +14,15 @@ protected:
     void SetUp() override { host_double::Reset(); }
 };
 
+// Appends piece by piece: GCC 12 warns falsely (-Wrestrict) on a
+// temporary built from a literal and a string in optimised builds.
 std::u16string Repeated(const std::u16string& item, int times)
 {
     std::u16string list;
-    for (int i = 0; i < times; ++i) list += (i ? u"," : u"") + item;
+    for (int i = 0; i < times; ++i) {
+        if (i > 0) list += u',';
+        list += item;
+    }
     return list;
 }
 
@@ -26,7 +31,8 @@ std::u16string Numbered(int count)
     std::u16string list;
     for (int i = 1; i <= count; ++i) {
         std::string digits = std::to_string(i);
-        list += (i > 1 ? u"," : u"") + std::u16string(digits.begin(), digits.end());
+        if (i > 1) list += u',';
+        list.append(digits.begin(), digits.end());
     }
     return list;
 }
