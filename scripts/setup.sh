@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need on a Debian machine, when missing.
+# With --extras also the tools beyond build and tests: the peers of the speed
+# comparison (bench/peers) and its plot, and the help-box screenshot.
 set -euo pipefail
 
 packages=(cmake g++ make googletest libgtest-dev libbenchmark-dev g++-mingw-w64-x86-64
           wine wine64 xvfb clang libclang-rt-14-dev zip unzip python3 coreutils valgrind)
+[ "${1:-}" = "--extras" ] && packages+=(pari-gp python3-matplotlib x11-utils imagemagick)
 
 missing=()
 for package in "${packages[@]}"; do
