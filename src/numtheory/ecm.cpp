@@ -163,9 +163,10 @@ struct Point {
     std::uint64_t z[LANES];
 };
 
-// Arith is Montgomery, or LazyMontgomery when n < 2^60 (fewer instructions
-// per operation; the formulas below only ever feed sums and differences to
-// products, as the lazy variant requires).
+// Arith is Montgomery, LazyMontgomery when n < 2^60, or PartlyLazyMontgomery
+// when n < 2^62 (fewer instructions per operation; the formulas below only
+// ever feed sums and differences of products' results to products, as the
+// lazy variants require).
 template <typename Arith>
 class Curves {
 public:
@@ -344,21 +345,31 @@ void RunStage2(const Montgomery& mont, const Arith& arith, const Curves<Arith>& 
     constexpr int GIANTS = Plan::GIANTS;
     const std::uint64_t n = mont.Modulus();
 
-    // Baby steps: the odd multiples [1]Q, [3]Q, ... below D / 2, of which
-    // those coprime to D are kept. Giant steps G(m) = [D m]Q with
-    // G(1) = 2 [105]Q or 4 [15]Q, G(2) = 2 G(1), G(m+1) = G(m) + G(1) with
-    // difference G(m-1).
+    // Baby steps: the multiples [j]Q with j = +-1 mod 6 below D / 2, of
+    // which those coprime to D are kept; each is [j - 6]Q + [6]Q with
+    // difference [j - 12]Q (x([-1]Q) = x(Q)), a third fewer additions than
+    // walking all the odd j by 2Q. Giant steps G(m) = [D m]Q with
+    // G(1) = 2 [105]Q or 4 [15]Q, where [D / 2]Q or [15]Q = [D / 2 - 2]Q +
+    // [2]Q with difference [D / 2 - 4]Q or [11]Q, G(2) = 2 G(1),
+    // G(m+1) = G(m) + G(1) with difference G(m-1).
+    static_assert(D == 210 || D == 60);
     constexpr int ODD = D / 4 + 1;
-    Point odd[ODD];  // odd[i] = [2i + 1]Q
+    Point odd[ODD];  // odd[i] = [2i + 1]Q, filled for 2i + 1 = +-1 mod 6 only
     odd[0] = q;
     const Point q2 = curves.Double(q);
-    odd[1] = curves.Add(q2, q, q);
-    for (int i = 2; i < ODD; ++i) {
-        odd[i] = curves.Add(odd[i - 1], q2, odd[i - 2]);
+    const Point q3 = curves.Add(q2, q, q);
+    odd[2] = curves.Add(q3, q2, q);         // [5]Q
+    const Point q6 = curves.Double(q3);
+    odd[3] = curves.Add(q6, q, odd[2]);     // [7]Q
+    for (int j = 11; j < D / 2; j += 2) {
+        if (j % 3 != 0) {
+            odd[j / 2] = curves.Add(odd[(j - 6) / 2], q6, odd[(j < 13 ? 1 : j - 12) / 2]);
+        }
     }
+    constexpr int HALF = D == 210 ? 105 : 15;  // G(1) = 2 [105]Q or 4 [15]Q
+    const Point half = curves.Add(odd[(HALF - 2) / 2], q2, odd[(HALF - 4) / 2]);
     Point giant[GIANTS];  // giant[0] unused
-    giant[1] = D == 210 ? curves.Double(odd[52]) : curves.Double(curves.Double(odd[7]));
-    static_assert(D == 210 || D == 60);
+    giant[1] = D == 210 ? curves.Double(half) : curves.Double(curves.Double(half));
     giant[2] = curves.Double(giant[1]);
     for (int m = 3; m < GIANTS; ++m) {
         giant[m] = curves.Add(giant[m - 1], giant[1], giant[m - 2]);
@@ -408,18 +419,33 @@ void RunStage2(const Montgomery& mont, const Arith& arith, const Curves<Arith>& 
         for (int l = 0; l < LANES; ++l) {
             giant_x[l] = arith.Mul(giant[m].x[l], z[l * POINTS + BABY_COUNT + m - 1]);
         }
+        // Only the set bits of the mask are visited (a loop over every baby
+        // step and a test of its bit cost more than the products).
         int turn = 0;
-        for (int i = 0; i < BABY_COUNT; ++i) {
-            if ((mask >> i) & 1) {
-                for (int l = 0; l < LANES; ++l) {
-                    product[l][turn] = arith.Mul(product[l][turn], arith.Sub(giant_x[l], baby_x[l][i]));
-                }
-                turn ^= 1;
+        for (BabyMask bits = mask; bits != 0; bits &= bits - 1) {
+            const int i = std::countr_zero(bits);
+            for (int l = 0; l < LANES; ++l) {
+                product[l][turn] = arith.Mul(product[l][turn], arith.Sub(giant_x[l], baby_x[l][i]));
             }
+            turn ^= 1;
         }
     }
+    std::uint64_t lane_product[LANES];
+    std::uint64_t all = arith.One();
     for (int l = 0; l < LANES; ++l) {
-        g[l] = BinaryGcd(arith.Mul(product[l][0], product[l][1]), n);
+        lane_product[l] = arith.Mul(product[l][0], product[l][1]);
+        all = arith.Mul(all, lane_product[l]);
+    }
+    // Usually no curve found anything: one gcd of all the lanes' products
+    // (a prime of n divides it exactly when it divides one of them) shows it.
+    if (BinaryGcd(all, n) == 1) {
+        for (int l = 0; l < LANES; ++l) {
+            g[l] = 1;
+        }
+        return;
+    }
+    for (int l = 0; l < LANES; ++l) {
+        g[l] = BinaryGcd(lane_product[l], n);
         if (g[l] == n) {
             g[l] = BinaryGcd(q.z[l], n);  // stage 2 overshot: did stage 1 split n?
         }
@@ -538,6 +564,10 @@ std::uint64_t TryCurves(const Montgomery& mont, int groups)
         const LazyMontgomery lazy(mont);
         return TryCurvesWith<SMALL, B1, B2>(mont, lazy, groups);
     }
+    if (mont.Modulus() < PartlyLazyMontgomery::MODULUS_LIMIT) {
+        const PartlyLazyMontgomery partly_lazy(mont);
+        return TryCurvesWith<SMALL, B1, B2>(mont, partly_lazy, groups);
+    }
     return TryCurvesWith<SMALL, B1, B2>(mont, mont, groups);
 }
 
@@ -548,22 +578,26 @@ std::uint64_t TryCurves(const Montgomery& mont, int groups)
 // needed times instructions per curve, both exact counts) on products of
 // two equal-sized primes: the optimum is flat, e.g. for 64 bits
 // B1 = 150..200, B2 = 60..80 B1 all within 1% (about 6.5 curves at
-// B1 = 150, B2 = 10000). Above 50 bits the first pair of curves is first
-// taken to B1 = 25, B2 = 1000 only: a random 64-bit value's cofactor
-// usually has a factor of 11 to 22 bits, which these find at a fraction of
-// the full cost (17% fewer instructions over random values, 3% more on
-// products of two 32-bit primes).
+// B1 = 150, B2 = 10000). At every size the first pair of curves is first
+// taken to a small level only, B1 = 25, B2 = 1000 above 50 bits: a random
+// 64-bit value's cofactor usually has a factor of 11 to 22 bits, which
+// these find at a fraction of the full cost (17% fewer instructions over
+// random values, 3% more on products of two 32-bit primes).
 constexpr Level SMALL_LEVEL{25, 1000};
+// Up to 50 bits (where the level was added later: 3% fewer instructions
+// over random values) the shorter B1 = 20, B2 = 600 costs 0.7% fewer than
+// 25 and 1000 (15/400 and 20/800 in between).
+constexpr Level SHORT_SMALL_LEVEL{20, 600};
 std::uint64_t FindFactorEcm(std::uint64_t n)
 {
     const Montgomery mont(n);
     constexpr int GROUPS = 100;  // 200 curves, then Pollard-Brent
     const int bits = static_cast<int>(std::bit_width(n));
     if (bits <= 46) {
-        return TryCurves<NO_LEVEL, 35, 2000>(mont, GROUPS);
+        return TryCurves<SHORT_SMALL_LEVEL, 35, 2000>(mont, GROUPS);
     }
     if (bits <= 50) {
-        return TryCurves<NO_LEVEL, 50, 3000>(mont, GROUPS);
+        return TryCurves<SHORT_SMALL_LEVEL, 50, 3000>(mont, GROUPS);
     }
     if (bits <= 58) {
         return TryCurves<SMALL_LEVEL, 85, 6000>(mont, GROUPS);

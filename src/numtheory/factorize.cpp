@@ -46,17 +46,29 @@ struct Factors {
 // Pollard-Brent below 2^34, the elliptic-curve method above: on products of
 // two equal-sized primes rho took 3.0, 5.3 and 7.5 us at 32, 36 and 40 bits
 // against 3.8, 4.2 and 4.6 us for the curves (a pair of curves has a fixed
-// cost, which rho beats on smaller values).
+// cost, which rho beats on smaller values). On random values rho up to 2^38
+// instead took 0.4% more instructions (and 36-bit products 40% more time).
 constexpr std::uint64_t ECM_THRESHOLD = std::uint64_t{1} << 34;
 
-bool IsPrimeCofactor(std::uint64_t m)
+// A cofactor without prime factors below `limit` is prime when it is below
+// limit^2; above that, BPSW decides.
+bool IsPrimeCofactor(std::uint64_t m, std::uint64_t limit)
 {
-    return m < TRIAL_PRIME_LIMIT * TRIAL_PRIME_LIMIT || IsPrimeOddAbove61(m);
+    return m < limit * limit || IsPrimeOddAbove61(m);
 }
 
-// Splits m (odd, no prime factor below TRIAL_PRIME_LIMIT, not prime) into
-// primes and appends them, ascending and merged, to out.
-void FactorLargeCofactor(std::uint64_t m, Factors& out)
+// A composite cofactor is divided by the rest of the primes below 4096
+// before any curve: a quarter of the composite cofactors of random values
+// have a factor of 11 or 12 bits, which 393 multiplications find for a
+// fraction of the cost of the first curves, and the rest come out of it
+// with a larger bound on their prime factors. Prime cofactors (proved by
+// BPSW first) never pay for it.
+constexpr std::uint64_t FULL_TRIAL_LIMIT = SMALL_PRIME_BOUND;  // no odd prime factor below it is left
+static_assert(FULL_TRIAL_LIMIT * FULL_TRIAL_LIMIT == EXTENDED_TRIAL_LIMIT);
+
+// Splits m (odd, no prime factor below `limit`, not prime) into primes and
+// appends them, ascending and merged, to out.
+void FactorLargeCofactor(std::uint64_t m, std::uint64_t limit, Factors& out)
 {
     // Every prime factor exceeds 1019 > 2^9, so there are at most 7 of them
     // with multiplicity; the pending stack never holds more than that.
@@ -68,7 +80,7 @@ void FactorLargeCofactor(std::uint64_t m, Factors& out)
     bool known_composite = true;  // m itself was tested by the caller
     while (pending_count > 0) {
         const std::uint64_t x = pending[--pending_count];
-        if (!known_composite && IsPrimeCofactor(x)) {
+        if (!known_composite && IsPrimeCofactor(x, limit)) {
             found[found_count++] = x;
             continue;
         }
@@ -139,10 +151,38 @@ std::int32_t Factorize(std::uint64_t value, FactorList* list)
         }
     }
     if (m > 1) {
-        if (below_square || IsPrimeCofactor(m)) {
+        if (below_square || IsPrimeCofactor(m, TRIAL_PRIME_LIMIT)) {
             result.Append(m, 1);
         } else {
-            FactorLargeCofactor(m, result);
+            // m is composite, at least 2^24 (smaller values were divided by
+            // every prime below 4096 above), free of primes below 1021.
+            bool divided = false;
+            bool settled = false;  // m is 1 or prime
+            for (int i = TRIAL_PRIME_COUNT; i < SMALL_PRIME_COUNT; ++i) {
+                const SmallPrime& sp = SMALL_PRIMES[static_cast<std::size_t>(i)];
+                if (sp.Divides(m)) {
+                    std::uint32_t e = 0;
+                    do {
+                        m = sp.DivideExact(m);
+                        ++e;
+                    } while (sp.Divides(m));
+                    result.Append(sp.prime, e);
+                    divided = true;
+                    if (m < sp.prime * sp.prime) {
+                        settled = true;  // no factor up to sp.prime is left
+                        break;
+                    }
+                }
+            }
+            if (m > 1) {
+                // Below the square of the next prime tried, m is prime; a
+                // cofactor that lost no factor is still known composite.
+                if (settled || m < FULL_TRIAL_LIMIT * FULL_TRIAL_LIMIT || (divided && IsPrimeOddAbove61(m))) {
+                    result.Append(m, 1);
+                } else {
+                    FactorLargeCofactor(m, FULL_TRIAL_LIMIT, result);
+                }
+            }
         }
     }
     // Only slots below count are written; the rest keep their contents.

@@ -52,3 +52,33 @@ private:
     std::uint64_t inverse_;
     std::uint64_t one_;
 };
+
+// The same idea for moduli in [2^60, 2^62), one step less lazy: residues
+// stay in [0, n) (the Montgomery class's forms) and every product is
+// corrected into it, but sums and differences are still left unreduced, in
+// [0, 2n) and (0, 2n). For a, b < 2n, a b < 4 n^2 <= n 2^64 when n < 2^62,
+// so the reduction's precondition holds and only the additions' compares
+// and corrections go.
+class PartlyLazyMontgomery {
+public:
+    // For odd moduli below 2^62.
+    explicit PartlyLazyMontgomery(const Montgomery& mont) : mont_(mont), n_(mont.Modulus()) {}
+
+    static constexpr std::uint64_t MODULUS_LIMIT = std::uint64_t{1} << 62;
+
+    std::uint64_t Modulus() const { return n_; }
+    std::uint64_t One() const { return mont_.One(); }
+
+    // a b / 2^64 mod n in [0, n), for a, b < 2n.
+    std::uint64_t Mul(std::uint64_t a, std::uint64_t b) const { return mont_.Mul(a, b); }
+    std::uint64_t Square(std::uint64_t a) const { return Mul(a, a); }
+
+    // For a, b < n: a sum below 2n and a difference in (0, 2n), both only
+    // good as factors of Mul.
+    std::uint64_t Add(std::uint64_t a, std::uint64_t b) const { return a + b; }
+    std::uint64_t Sub(std::uint64_t a, std::uint64_t b) const { return a + n_ - b; }
+
+private:
+    const Montgomery& mont_;
+    std::uint64_t n_;
+};

@@ -3,6 +3,7 @@
 #include <bit>
 
 #include "numtheory/isqrt.h"
+#include "numtheory/montgomery_lazy.h"
 
 namespace {
 
@@ -56,6 +57,39 @@ std::uint64_t SignedToForm(const Montgomery& mont, std::int64_t v)
     return v < 0 ? mont.Sub(0, magnitude) : magnitude;
 }
 
+// The Lucas ladder below 2^62 leaves its differences unreduced, in (0, 2n):
+// products of two such factors stay below 4 n^2 <= n 2^64, as the
+// reduction requires, and every product comes out reduced.
+constexpr std::uint64_t LUCAS_LAZY_LIMIT = std::uint64_t{1} << 62;
+
+// V_(k d') etc. from (V_k, V_(k+1), Q^k) over the bits of d below its top
+// one; on return all three are reduced into [0, n).
+template <bool LAZY>
+void LucasLadder(const Montgomery& mont, std::uint64_t q, std::uint64_t d, std::uint64_t& vk, std::uint64_t& vk1,
+                 std::uint64_t& qk)
+{
+    const std::uint64_t n = mont.Modulus();
+    // a - b for a, b in [0, n): reduced, or a + n - b in (0, 2n).
+    auto sub = [&](std::uint64_t a, std::uint64_t b) { return LAZY ? a + n - b : mont.Sub(a, b); };
+    for (int bit = static_cast<int>(std::bit_width(d)) - 2; bit >= 0; --bit) {
+        const std::uint64_t cross = sub(mont.Mul(vk, vk1), qk);  // V_(2k+1)
+        if ((d >> bit) & 1) {
+            const std::uint64_t qk1 = mont.Mul(qk, q);
+            vk1 = sub(mont.Square(vk1), mont.Add(qk1, qk1));  // V_(2k+2)
+            vk = cross;
+            qk = mont.Mul(qk, qk1);
+        } else {
+            vk = sub(mont.Square(vk), mont.Add(qk, qk));  // V_(2k)
+            vk1 = cross;
+            qk = mont.Square(qk);
+        }
+    }
+    if (LAZY) {
+        vk = vk >= n ? vk - n : vk;
+        vk1 = vk1 >= n ? vk1 - n : vk1;
+    }
+}
+
 }  // namespace
 
 // Base 2 is the one base whose multiplication is a modular doubling, so the
@@ -67,7 +101,23 @@ bool IsStrongProbablePrimeBase2(const Montgomery& mont)
     const std::uint64_t d = n_minus_1 >> s;
     const std::uint64_t two = mont.Add(mont.One(), mont.One());
     std::uint64_t x = two;
-    for (int bit = static_cast<int>(std::bit_width(d)) - 2; bit >= 0; --bit) {
+    const int top = static_cast<int>(std::bit_width(d)) - 2;
+    if (mont.Modulus() < LazyMontgomery::MODULUS_LIMIT) {
+        // Lazily below 2^60: squares in [0, 2n), doubled ones below 4n, both
+        // good factors of the next square; reduced to [0, n) at the end.
+        const LazyMontgomery lazy(mont);
+        const std::uint64_t n = mont.Modulus();
+        for (int bit = top; bit >= 0; --bit) {
+            x = lazy.Square(x);
+            if ((d >> bit) & 1) {
+                x = lazy.Add(x, x);
+            }
+        }
+        x = x >= 2 * n ? x - 2 * n : x;
+        x = x >= n ? x - n : x;
+        return StrongTestTail(mont, x, s);
+    }
+    for (int bit = top; bit >= 0; --bit) {
         x = mont.Square(x);
         if ((d >> bit) & 1) {
             x = mont.Add(x, x);
@@ -128,18 +178,10 @@ bool IsStrongLucasProbablePrime(const Montgomery& mont)
     std::uint64_t vk = one;
     std::uint64_t vk1 = mont.Sub(one, mont.Add(q, q));
     std::uint64_t qk = q;
-    for (int bit = static_cast<int>(std::bit_width(d)) - 2; bit >= 0; --bit) {
-        const std::uint64_t cross = mont.Sub(mont.Mul(vk, vk1), qk);  // V_(2k+1)
-        if ((d >> bit) & 1) {
-            const std::uint64_t qk1 = mont.Mul(qk, q);
-            vk1 = mont.Sub(mont.Square(vk1), mont.Add(qk1, qk1));  // V_(2k+2)
-            vk = cross;
-            qk = mont.Mul(qk, qk1);
-        } else {
-            vk = mont.Sub(mont.Square(vk), mont.Add(qk, qk));  // V_(2k)
-            vk1 = cross;
-            qk = mont.Square(qk);
-        }
+    if (n < LUCAS_LAZY_LIMIT) {
+        LucasLadder<true>(mont, q, d, vk, vk1, qk);
+    } else {
+        LucasLadder<false>(mont, q, d, vk, vk1, qk);
     }
     if (mont.Add(vk1, vk1) == vk || vk == 0) {
         return true;  // U_d = 0 or V_d = 0

@@ -233,6 +233,37 @@ TEST(EllipticCurves, LazyArithmeticMatchesMontgomery)
     }
 }
 
+TEST(EllipticCurves, PartlyLazyArithmeticMatchesMontgomery)
+{
+    std::mt19937_64 random(31);
+    const std::uint64_t moduli[] = {(std::uint64_t{1} << 62) - 57, (std::uint64_t{1} << 60) + 1, 3, 1000003};
+    for (int k = 0; k < 2000; ++k) {
+        const std::uint64_t n = k < 4 ? moduli[k] : ((random() >> (2 + k % 60)) | 1);
+        if (n < 3) {
+            continue;
+        }
+        ASSERT_LT(n, PartlyLazyMontgomery::MODULUS_LIMIT);
+        const Montgomery mont(n);
+        const PartlyLazyMontgomery partly_lazy(mont);
+        const std::uint64_t picks[] = {0, 1, n - 1, random() % n};
+        for (const std::uint64_t a : picks) {
+            for (const std::uint64_t b : picks) {
+                const std::uint64_t product = partly_lazy.Mul(a, b);
+                ASSERT_LT(product, n) << n;
+                ASSERT_EQ(product, mont.Mul(a, b)) << a << " * " << b << " mod " << n;
+                // A sum and a difference (below 2n) as factors, the result reduced.
+                const std::uint64_t sum = partly_lazy.Add(a, b);
+                const std::uint64_t difference = partly_lazy.Sub(a, b);
+                ASSERT_LT(sum, 2 * n);
+                ASSERT_LT(difference, 2 * n);
+                ASSERT_EQ(partly_lazy.Mul(sum, difference), mont.Mul(mont.Add(a, b), mont.Sub(a, b)))
+                    << a << ", " << b << " mod " << n;
+                ASSERT_EQ(partly_lazy.Mul(2 * n - 1, sum), mont.Mul(n - 1, mont.Add(a, b)));
+            }
+        }
+    }
+}
+
 TEST(ModularInverse, InversesAndCommonFactors)
 {
     const struct {
@@ -268,6 +299,45 @@ TEST(ModularInverse, InversesAndCommonFactors)
         if (g == 1) {
             EXPECT_EQ(static_cast<UInt128>(a) * inverse % n, 1u) << a << " mod " << n;
         }
+    }
+}
+
+// Composite cofactors are divided by the primes from 1021 to 4093 after
+// the primality test: factors at both ends of that range, a cofactor left
+// prime by them (above and below the square of the last prime divided), one
+// left composite, one with no such factor; and products on both sides of
+// 2^34, where the curves take over from rho.
+TEST(Factorize, CofactorTrialDivisionAndRhoBoundary)
+{
+    const struct {
+        std::uint64_t value;
+        Entries expected;
+    } cases[] = {
+        {4093ull * 4294967291ull, {{4093, 1}, {4294967291ull, 1}}},
+        {1021ull * 4294967291ull * 4093, {{1021, 1}, {4093, 1}, {4294967291ull, 1}}},
+        {1031ull * 1033 * 1039, {{1031, 1}, {1033, 1}, {1039, 1}}},
+        {4093ull * 4093 * 4099, {{4093, 2}, {4099, 1}}},
+        {4093ull * 4093 * 4093 * 4093 * 4093, {{4093, 5}}},
+        {1031ull * 4099 * 4294967291ull, {{1031, 1}, {4099, 1}, {4294967291ull, 1}}},
+        {4099ull * 4111 * 4127, {{4099, 1}, {4111, 1}, {4127, 1}}},
+        {4099ull * 4099 * 4294967291ull, {{4099, 2}, {4294967291ull, 1}}},
+        {3ull * 4091 * 4099 * 4294967291ull, {{3, 1}, {4091, 1}, {4099, 1}, {4294967291ull, 1}}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FactorizeChecked(c.value), c.expected) << c.value;
+    }
+    for (const std::uint64_t p : {PreviousPrimeFrom(std::uint64_t{1} << 17), NextPrimeFrom(std::uint64_t{1} << 17),
+                                  NextPrimeFrom(4096), PreviousPrimeFrom(std::uint64_t{1} << 22)}) {
+        for (const std::uint64_t q : {PreviousPrimeFrom(p - 1), NextPrimeFrom(p + 1)}) {
+            const std::uint64_t v = p * q;
+            EXPECT_EQ(FactorizeChecked(v), reference::Factorize(v)) << p << " * " << q;
+        }
+        const std::uint64_t above = NextPrimeFrom((std::uint64_t{1} << 34) / p + 1);
+        const std::uint64_t below = PreviousPrimeFrom((std::uint64_t{1} << 34) / p);
+        EXPECT_GE(p * above, std::uint64_t{1} << 34);
+        EXPECT_LT(p * below, std::uint64_t{1} << 34);
+        EXPECT_EQ(FactorizeChecked(p * above), reference::Factorize(p * above)) << p << " * " << above;
+        EXPECT_EQ(FactorizeChecked(p * below), reference::Factorize(p * below)) << p << " * " << below;
     }
 }
 

@@ -96,7 +96,8 @@ TEST(IsPrime64, AcceptsLargePrimes)
 // test that accepted too little would still pass the checks above.
 TEST(ProbablePrimeTests, KnownPseudoprimesPassTheirTest)
 {
-    for (const std::uint64_t n : {2047ull, 3277ull, 4033ull, 4681ull, 8321ull, 3825123056546413051ull}) {
+    for (const std::uint64_t n : {2047ull, 3277ull, 4033ull, 4681ull, 8321ull, 3215031751ull, 4759123141ull,
+                                  2152302898747ull, 3474749660383ull, 341550071728321ull, 3825123056546413051ull}) {
         EXPECT_TRUE(IsStrongProbablePrimeBase2(Montgomery(n))) << n;
     }
     for (const std::uint64_t n : {5459ull, 5777ull, 10877ull, 16109ull, 18971ull, 22499ull, 97439ull}) {
@@ -106,6 +107,45 @@ TEST(ProbablePrimeTests, KnownPseudoprimesPassTheirTest)
     EXPECT_TRUE(IsStrongProbablePrime(Montgomery(4759123141ull), 61));
     EXPECT_FALSE(IsStrongLucasProbablePrime(Montgomery(3825123056546413051ull)));
     EXPECT_FALSE(IsStrongLucasProbablePrime(Montgomery(4294967291ull * 4294967291ull)));
+}
+
+// The base-2 test (lazy reduction below 2^60) answers as the general strong
+// test with base 2, on odd values of every size and on both sides of 2^60.
+TEST(ProbablePrimeTests, Base2TestMatchesGeneralStrongTest)
+{
+    std::vector<std::uint64_t> moduli = {
+        (std::uint64_t{1} << 60) - 93, (std::uint64_t{1} << 60) - 1, (std::uint64_t{1} << 60) + 1,
+        (std::uint64_t{1} << 60) + 33, 1152921504606846883ull, 1152921504606847009ull,
+        3825123056546413051ull, 341550071728321ull, 18446744073709551557ull,
+    };
+    std::mt19937_64 random(41);
+    for (int i = 0; i < 4000; ++i) {
+        moduli.push_back((random() | 1) >> (i % 40));
+        moduli.push_back(((std::uint64_t{1} << 60) - 2001 + 2 * (static_cast<std::uint64_t>(i) % 2000)) | 1);
+    }
+    for (const std::uint64_t n : moduli) {
+        if (n < 5) {
+            continue;
+        }
+        const Montgomery mont(n);
+        EXPECT_EQ(IsStrongProbablePrimeBase2(mont), IsStrongProbablePrime(mont, 2)) << n;
+    }
+}
+
+// The Lucas ladder leaves its differences unreduced below 2^62: primes on
+// both sides of 2^62 and of 2^60 pass, products of two primes there fail.
+TEST(ProbablePrimeTests, LucasTestAroundItsLazyLimit)
+{
+    for (const std::uint64_t p : {4611686018427387817ull, 4611686018427387847ull, 4611686018427388039ull,
+                                  4611686018427388073ull, 1152921504606846883ull, 1152921504606847009ull}) {
+        EXPECT_TRUE(IsStrongLucasProbablePrime(Montgomery(p))) << p;
+        EXPECT_EQ(IsPrime64(p), 1) << p;
+    }
+    for (const std::uint64_t c : {2147483647ull * 2147483629ull, 2147483647ull * 2147483659ull,
+                                  1073741789ull * 1073741827ull}) {
+        EXPECT_FALSE(IsStrongLucasProbablePrime(Montgomery(c))) << c;
+        EXPECT_EQ(IsPrime64(c), 0) << c;
+    }
 }
 
 // The paired base-2 test answers as the single one on each modulus, for

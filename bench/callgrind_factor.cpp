@@ -1,0 +1,44 @@
+// A fixed driver for counting Factorize's instructions under
+// valgrind --tool=callgrind (exact, unlike times on a shared machine):
+// reads the values of a file, factorizes each once and prints a checksum of
+// the results, so that two builds can be compared on work and on answers.
+//
+//   g++ -std=c++20 -O3 -g -I src bench/callgrind_factor.cpp
+//       src/numtheory/{factorize,ecm,pollard_brent,probable_prime,isqrt}.cpp -o /tmp/callgrind_factor
+//   (one command line)
+//   valgrind --tool=callgrind --callgrind-out-file=/tmp/cg.out /tmp/callgrind_factor bench/inputs/random64.txt
+//   callgrind_annotate --inclusive=yes /tmp/cg.out | grep 'Factorize('   (the first, largest line)
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+#include "numtheory/factor_list.h"
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: callgrind_factor FILE\n");
+        return 2;
+    }
+    std::FILE* file = std::fopen(argv[1], "r");
+    if (file == nullptr) {
+        std::perror(argv[1]);
+        return 1;
+    }
+    std::vector<std::uint64_t> values;
+    unsigned long long v = 0;
+    while (std::fscanf(file, "%llu", &v) == 1) {
+        values.push_back(v);
+    }
+    std::fclose(file);
+    std::uint64_t checksum = 0;
+    for (const std::uint64_t value : values) {
+        FactorList list;
+        const int count = Factorize(value, &list);
+        for (int i = 0; i < count; ++i) {
+            checksum = checksum * 31 + list.factors[i] * 7 + list.exponents[i];
+        }
+    }
+    std::printf("%zu values checksum %llu\n", values.size(), static_cast<unsigned long long>(checksum));
+    return 0;
+}
