@@ -120,6 +120,25 @@ void FactorLargeCofactor(std::uint64_t m, std::uint64_t limit, Factors& out)
 
 }  // namespace
 
+namespace {
+
+// Divides every power of sp out of m and records it; true when sp divided.
+bool RemovePrime(const SmallPrime& sp, std::uint64_t& m, Factors& out)
+{
+    if (!sp.Divides(m)) {
+        return false;
+    }
+    std::uint32_t e = 0;
+    do {
+        m = sp.DivideExact(m);
+        ++e;
+    } while (sp.Divides(m));
+    out.Append(sp.prime, e);
+    return true;
+}
+
+}  // namespace
+
 std::int32_t Factorize(std::uint64_t value, FactorList* list)
 {
     if (value < 2) {
@@ -141,14 +160,7 @@ std::int32_t Factorize(std::uint64_t value, FactorList* list)
             below_square = true;
             break;
         }
-        if (sp.Divides(m)) {
-            std::uint32_t e = 0;
-            do {
-                m = sp.DivideExact(m);
-                ++e;
-            } while (sp.Divides(m));
-            result.Append(sp.prime, e);
-        }
+        RemovePrime(sp, m, result);
     }
     if (m > 1) {
         if (below_square || IsPrimeCofactor(m, TRIAL_PRIME_LIMIT)) {
@@ -160,13 +172,7 @@ std::int32_t Factorize(std::uint64_t value, FactorList* list)
             bool settled = false;  // m is 1 or prime
             for (int i = TRIAL_PRIME_COUNT; i < SMALL_PRIME_COUNT; ++i) {
                 const SmallPrime& sp = SMALL_PRIMES[static_cast<std::size_t>(i)];
-                if (sp.Divides(m)) {
-                    std::uint32_t e = 0;
-                    do {
-                        m = sp.DivideExact(m);
-                        ++e;
-                    } while (sp.Divides(m));
-                    result.Append(sp.prime, e);
+                if (RemovePrime(sp, m, result)) {
                     divided = true;
                     if (m < sp.prime * sp.prime) {
                         settled = true;  // no factor up to sp.prime is left
