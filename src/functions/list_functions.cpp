@@ -19,13 +19,10 @@ struct ValueList {
     OutputRadix radix = OutputRadix::Decimal;
 };
 
-// The two functions word one report differently.
-struct ListMessages {
-    const char16_t* badValue;  // argument number, item text
-};
-
-constexpr ListMessages GCF_MESSAGES{u"Bad value for arg%u: \"%s\"\r\n"};
-constexpr ListMessages LCM_MESSAGES{u"Bad value: arg%u = \"%s\"\r\n"};
+// The two functions word the bad-value report differently (argument number,
+// item text).
+constexpr char16_t GCF_BAD_VALUE[] = u"Bad value for arg%u: \"%s\"\r\n";
+constexpr char16_t LCM_BAD_VALUE[] = u"Bad value: arg%u = \"%s\"\r\n";
 
 bool IsBlankItem(const char16_t* item)
 {
@@ -62,7 +59,7 @@ void RemoveDuplicates(ValueList& list)
 
 // Radix suffix, split, literals only; blank items are neither values nor
 // counted. Returns 0, or -1 after a report.
-int ReadValueList(char16_t* buffer, const ListMessages& messages, ValueList& list)
+int ReadValueList(char16_t* buffer, const char16_t* badValueFormat, ValueList& list)
 {
     list.radix = StripRadixSuffix(buffer);
     std::int32_t items = ParseArgs(buffer, ARG_SPLIT_COMMA);
@@ -81,7 +78,7 @@ int ReadValueList(char16_t* buffer, const ListMessages& messages, ValueList& lis
         }
         std::uint64_t value = 0;
         if (ParseUInt64(item, &value) != 0) {
-            ReportItem(messages.badValue, argumentNumber, item);
+            ReportItem(badValueFormat, argumentNumber, item);
             return -1;
         }
         if (value == 0) {
@@ -105,7 +102,7 @@ extern "C" int f_gcf(HostChar* hostBuffer)
     if (hostBuffer == nullptr) return 1;
     char16_t* buffer = FromHost(hostBuffer);
     ValueList list;
-    if (ReadValueList(buffer, GCF_MESSAGES, list) != 0) return -1;
+    if (ReadValueList(buffer, GCF_BAD_VALUE, list) != 0) return -1;
     WriteResult(buffer, GcfOfList(list.values, list.count), list.radix);
     return 0;
 }
@@ -115,7 +112,7 @@ extern "C" int f_lcm(HostChar* hostBuffer)
     if (hostBuffer == nullptr) return 1;
     char16_t* buffer = FromHost(hostBuffer);
     ValueList list;
-    if (ReadValueList(buffer, LCM_MESSAGES, list) != 0) return -1;
+    if (ReadValueList(buffer, LCM_BAD_VALUE, list) != 0) return -1;
     std::uint64_t multiple = 0;
     std::int32_t status = LcmOfList(list.values, list.count, &multiple);
     if (status == LCM_NOT_ENOUGH_MEMORY) {
