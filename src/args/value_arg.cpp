@@ -22,6 +22,27 @@ unsigned DigitValue(char16_t c)
 
 bool IsDigitOfBase(char16_t c, unsigned base) { return base == 16 ? IsHexDigit(c) : IsDecimalDigit(c); }
 
+bool AllDigitsOfBase(const char16_t* text, unsigned base)
+{
+    for (; *text != 0; ++text) {
+        if (!IsDigitOfBase(*text, base)) return false;
+    }
+    return true;
+}
+
+// A final "=X" or "=H" (either case) of a text of the given length: cut off
+// at the "=", with the notation it chose stored. False, text untouched,
+// when there is none.
+bool CutRadixSuffix(char16_t* text, std::size_t length, OutputRadix* radix)
+{
+    if (length < 2 || text[length - 2] != u'=') return false;
+    char16_t letter = ToUpperChar(text[length - 1]);
+    if (letter != u'X' && letter != u'H') return false;
+    text[length - 2] = 0;
+    *radix = letter == u'H' ? OutputRadix::BareHex : OutputRadix::PrefixedHex;
+    return true;
+}
+
 // The C library's text-to-unsigned conversion as far as our callers can reach
 // it: the text starts with a digit of the base; in base 16 one more "0x" is
 // accepted in front of the digits. Digits past an overflow are still consumed.
@@ -61,17 +82,8 @@ void TrimWhitespace(char16_t* text)
 
 bool IsPlainNumber(const char16_t* text)
 {
-    if (HasHexPrefix(text)) {
-        for (const char16_t* p = text + 2; *p != 0; ++p) {
-            if (!IsHexDigit(*p)) return false;
-        }
-        return true;
-    }
-    if (!IsDecimalDigit(text[0])) return false;
-    for (const char16_t* p = text; *p != 0; ++p) {
-        if (!IsDecimalDigit(*p)) return false;
-    }
-    return true;
+    if (HasHexPrefix(text)) return AllDigitsOfBase(text + 2, 16);
+    return IsDecimalDigit(text[0]) && AllDigitsOfBase(text, 10);
 }
 
 std::int32_t ParseUInt64(const char16_t* text, std::uint64_t* value)
@@ -109,22 +121,14 @@ std::int32_t GetValueArg(const char16_t* text, std::uint64_t* value, OutputRadix
     CopyText(work, MAX_ARG_LEN, text);
     TrimWhitespace(work);
 
-    std::size_t length = TextLength(work);
-    if (radix != nullptr && length >= 2 && work[length - 2] == u'=') {
-        char16_t letter = ToUpperChar(work[length - 1]);
-        if (letter == u'X' || letter == u'H') {
-            work[length - 2] = 0;
-            TrimWhitespace(work);
-            *radix = letter == u'H' ? OutputRadix::BareHex : OutputRadix::PrefixedHex;
-        }
-    }
+    if (radix != nullptr && CutRadixSuffix(work, TextLength(work), radix)) TrimWhitespace(work);
 
     if (work[0] == 0) {
         ReportError(u"Missing argument\r\n");
         return -1;
     }
     if (!IsPlainNumber(work)) {
-        length = TextLength(work);
+        std::size_t length = TextLength(work);
         std::fill(work + length, work + MAX_ARG_LEN, u'\0');
         if (EvaluateQuietly(work) != 0) {
             UpperCaseInPlace(work);
@@ -149,12 +153,7 @@ OutputRadix StripRadixSuffix(char16_t* text)
     if (text == nullptr) return OutputRadix::Decimal;
     std::size_t length = TextLength(text);
     while (length > 0 && IsWhiteSpace(text[length - 1])) text[--length] = 0;
-    if (length >= 2 && text[length - 2] == u'=') {
-        char16_t letter = ToUpperChar(text[length - 1]);
-        if (letter == u'X' || letter == u'H') {
-            text[length - 2] = 0;
-            return letter == u'H' ? OutputRadix::BareHex : OutputRadix::PrefixedHex;
-        }
-    }
-    return OutputRadix::Decimal;
+    OutputRadix radix = OutputRadix::Decimal;
+    CutRadixSuffix(text, length, &radix);
+    return radix;
 }
