@@ -1,14 +1,19 @@
 // The in-process half of bench/peers: times Tovrin's kernels and its exports
 // (called through argument text, as the host calls them) on a file of
 // values, and checks the kernels against trial division and GNU factor.
+// Built with FLINT (TOVRIN_PEER_FLINT), it also times FLINT's n_is_prime,
+// n_nextprime and n_factor on the same values in the same process, and
+// checks every answer of FLINT against the kernel's.
 //
 //   peers_driver time OP FILE ROUNDS   OP: isprime, nextprime, factor
 //   peers_driver sweep FILE ROUNDS     factor, per bit size ("bits value" lines)
 //   peers_driver validate [COUNT]      exactness check, COUNT values (10^6)
 //
-// Timing output, one line per round: "round K kernel_us export_us", the
-// time per number in microseconds (processor time, whole passes over the
-// file, at least 0.2 s per figure).
+// Timing output: first "flint_mismatches N" (or "flint_mismatches -" when
+// built without FLINT), then one line per round: "round K kernel_us
+// export_us flint_us" ("-" for FLINT when absent), the time per number in
+// microseconds (processor time, whole passes over the file, at least 0.2 s
+// per figure). The sweep lines carry the FLINT figure last in the same way.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -29,6 +34,10 @@
 #include "numtheory/factor_list.h"
 #include "numtheory/primality.h"
 #include "numtheory/prime_search.h"
+
+#if TOVRIN_PEER_FLINT
+#include <flint/ulong_extras.h>
+#endif
 
 namespace {
 
@@ -80,6 +89,86 @@ std::uint64_t KernelCall(int op, std::uint64_t v)
     return static_cast<std::uint64_t>(Factorize(v, &list)) + list.factors[0];
 }
 
+using Entries = std::vector<std::pair<std::uint64_t, std::uint32_t>>;
+
+Entries Kernel(std::uint64_t v)
+{
+    FactorList list;
+    const int n = Factorize(v, &list);
+    Entries e;
+    for (int i = 0; i < n; ++i) {
+        e.emplace_back(list.factors[i], list.exponents[i]);
+    }
+    return e;
+}
+
+#if TOVRIN_PEER_FLINT
+constexpr bool HAVE_FLINT = true;
+
+// FLINT's next prime is strictly above its argument and aborts above the
+// largest 64-bit prime; both calls are proved (exact), like the kernels.
+std::uint64_t FlintNextPrime(std::uint64_t v)
+{
+    if (v <= 2) {
+        return 2;
+    }
+    return v > LARGEST_PRIME_64 ? 0 : n_nextprime(v - 1, 1);
+}
+
+Entries FlintFactors(std::uint64_t v)
+{
+    n_factor_t f;
+    n_factor_init(&f);
+    n_factor(&f, v, 1);
+    Entries e;
+    for (int i = 0; i < f.num; ++i) {
+        e.emplace_back(f.p[i], static_cast<std::uint32_t>(f.exp[i]));
+    }
+    std::sort(e.begin(), e.end());
+    return e;
+}
+
+std::uint64_t FlintCall(int op, std::uint64_t v)
+{
+    if (op == 0) {
+        return static_cast<std::uint64_t>(n_is_prime(v));
+    }
+    if (op == 1) {
+        return FlintNextPrime(v);
+    }
+    n_factor_t f;
+    n_factor_init(&f);
+    n_factor(&f, v, 1);
+    return static_cast<std::uint64_t>(f.num) + f.p[0];
+}
+
+// Whether FLINT gives the kernel's answer for op on v.
+bool FlintAgrees(int op, std::uint64_t v)
+{
+    if (op == 0) {
+        return (n_is_prime(v) != 0) == (IsPrime64(v) != 0);
+    }
+    if (op == 1) {
+        return FlintNextPrime(v) == NextPrimeFrom(v);
+    }
+    return v < 2 || FlintFactors(v) == Kernel(v);
+}
+#else
+constexpr bool HAVE_FLINT = false;
+std::uint64_t FlintCall(int, std::uint64_t) { return 0; }
+bool FlintAgrees(int, std::uint64_t) { return true; }
+#endif
+
+// "-" when FLINT is not built in.
+void PrintFlintFigure(double t)
+{
+    if (HAVE_FLINT) {
+        std::printf(" %.5f\n", t);
+    } else {
+        std::printf(" -\n");
+    }
+}
+
 // Microseconds per value over whole passes, repeated until at least
 // min_seconds have passed.
 template <typename Body>
@@ -116,6 +205,20 @@ int RunTime(const std::string& op_name, const char* path, int rounds)
     }
     int (*const exported)(HostChar*) = op == 0 ? f_isprime : op == 1 ? f_prime : f_factors;
     static char16_t buffer[MAX_ARG_LEN];
+    if (HAVE_FLINT) {
+        std::size_t mismatches = 0;
+        for (const std::uint64_t v : values) {
+            if (!FlintAgrees(op, v)) {
+                if (mismatches < 20) {
+                    std::fprintf(stderr, "FLINT DISAGREES %s %llu\n", op_name.c_str(), static_cast<unsigned long long>(v));
+                }
+                ++mismatches;
+            }
+        }
+        std::printf("flint_mismatches %zu\n", mismatches);
+    } else {
+        std::printf("flint_mismatches -\n");
+    }
     for (int round = 1; round <= rounds; ++round) {
         const double kernel = TimePerValue(values.size(), 0.2, [&] {
             std::uint64_t sum = 0;
@@ -132,7 +235,15 @@ int RunTime(const std::string& op_name, const char* path, int rounds)
             }
             g_sink = sum;
         });
-        std::printf("round %d %.5f %.5f\n", round, kernel, exported_time);
+        const double flint = !HAVE_FLINT ? 0 : TimePerValue(values.size(), 0.2, [&] {
+            std::uint64_t sum = 0;
+            for (const std::uint64_t v : values) {
+                sum += FlintCall(op, v);
+            }
+            g_sink = sum;
+        });
+        std::printf("round %d %.5f %.5f", round, kernel, exported_time);
+        PrintFlintFigure(flint);
         std::fflush(stdout);
     }
     return 0;
@@ -155,7 +266,15 @@ int RunSweep(const char* path, int rounds)
                 }
                 g_sink = sum;
             });
-            std::printf("round %d bits %d %.5f\n", round, b, t);
+            const double flint = !HAVE_FLINT ? 0 : TimePerValue(group.size(), 0.05, [&] {
+                std::uint64_t sum = 0;
+                for (const std::uint64_t v : group) {
+                    sum += FlintCall(2, v);
+                }
+                g_sink = sum;
+            });
+            std::printf("round %d bits %d %.5f", round, b, t);
+            PrintFlintFigure(flint);
         }
         std::fflush(stdout);
     }
@@ -163,19 +282,6 @@ int RunSweep(const char* path, int rounds)
 }
 
 // ---- validation ----------------------------------------------------------
-
-using Entries = std::vector<std::pair<std::uint64_t, std::uint32_t>>;
-
-Entries Kernel(std::uint64_t v)
-{
-    FactorList list;
-    const int n = Factorize(v, &list);
-    Entries e;
-    for (int i = 0; i < n; ++i) {
-        e.emplace_back(list.factors[i], list.exponents[i]);
-    }
-    return e;
-}
 
 // Trial division, for values whose square root is small.
 Entries TrialDivision(std::uint64_t v)
@@ -293,6 +399,7 @@ int RunValidate(std::size_t total, const std::string& inputs)
     std::size_t mismatches = 0;
     std::size_t trial_checked = 0;
     std::size_t prime_checked = 0;
+    std::size_t flint_mismatches = 0;  // FLINT against GNU factor, when built in
     char line[1024];
     while (std::fgets(line, sizeof line, pipe) != nullptr) {
         if (index >= val.values.size()) {
@@ -326,6 +433,14 @@ int RunValidate(std::size_t total, const std::string& inputs)
             }
             ++mismatches;
         }
+#if TOVRIN_PEER_FLINT
+        if (FlintFactors(v) != expected || (n_is_prime(v) != 0) != prime) {
+            if (flint_mismatches < 20) {
+                std::printf("FLINT MISMATCH %llu\n", static_cast<unsigned long long>(v));
+            }
+            ++flint_mismatches;
+        }
+#endif
     }
     pclose(pipe);
     std::remove(path);
@@ -350,6 +465,9 @@ int RunValidate(std::size_t total, const std::string& inputs)
         if (NextPrimeFrom(v) != next || PreviousPrimeFrom(v) != (previous < 2 ? 0 : previous)) {
             ++mismatches;
         }
+        if (!FlintAgrees(1, v)) {
+            ++flint_mismatches;
+        }
         ++searches;
     }
 
@@ -359,7 +477,10 @@ int RunValidate(std::size_t total, const std::string& inputs)
     std::printf("validated %zu values against GNU factor (factorization and primality), %zu of them also "
                 "against trial division, %zu prime searches: %zu mismatches\n",
                 index, trial_checked, searches, mismatches);
-    return mismatches == 0 ? 0 : 1;
+    if (HAVE_FLINT) {
+        std::printf("FLINT on the same values and searches: %zu mismatches\n", flint_mismatches);
+    }
+    return mismatches == 0 && flint_mismatches == 0 ? 0 : 1;
 }
 
 }  // namespace

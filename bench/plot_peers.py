@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Plots a bench/peers run (its --json output): time per number against bit
-size for factoring products of two primes of equal size, Tovrin against
-PARI/GP and GNU factor, on a log scale.
+"""Plots a bench/peers run (its --json output): on the left, the time per
+number of each row of the table (Tovrin's kernel and export, PARI/GP, GNU
+factor, FLINT); on the right, time per number against bit size for
+factoring products of two primes of equal size. Both on a log scale.
 
   python3 bench/plot_peers.py RESULTS.json docs/performance.png
 
@@ -15,6 +16,45 @@ import matplotlib
 matplotlib.use("Agg")
 import matplotlib.pyplot as plt  # noqa: E402
 
+# (key in a row of the json, label, key in the sweep, line style)
+TOOLS = [
+    ("kernel", "Tovrin kernel", "Tovrin", "o-"),
+    ("export", "Tovrin export", None, None),
+    ("pari", "PARI/GP", "PARI/GP", "s--"),
+    ("gnu", "GNU factor", "GNU factor", "^:"),
+    ("flint", "FLINT", "FLINT", "d-."),
+]
+
+
+def plot_rows(ax, rows):
+    width = 0.8 / len(TOOLS)
+    for k, (key, label, _, _) in enumerate(TOOLS):
+        points = [(i, r[key]) for i, r in enumerate(rows) if r.get(key)]
+        if points:
+            ax.bar([i + (k - (len(TOOLS) - 1) / 2) * width for i, _ in points], [t for _, t in points], width,
+                   label=label)
+    ax.set_yscale("log")
+    ax.set_xticks(range(len(rows)))
+    ax.set_xticklabels([r["label"].replace(", ", ",\n") for r in rows], fontsize=8)
+    ax.set_ylabel("microseconds per number (median of rounds)")
+    ax.set_title("The five rows of the table")
+    ax.grid(True, axis="y", which="both", alpha=0.3)
+    ax.legend(fontsize=8)
+
+
+def plot_sweep(ax, sweep):
+    for _, label, key, style in TOOLS:
+        if key is None or key not in sweep:
+            continue
+        points = sorted((int(b), t) for b, t in sweep[key].items())
+        ax.plot([b for b, _ in points], [t for _, t in points], style, label=label if key != "Tovrin" else "Tovrin")
+    ax.set_yscale("log")
+    ax.set_xlabel("bits of n = p q (p, q primes of bits/2 bits each)")
+    ax.set_ylabel("microseconds per number (median of rounds)")
+    ax.set_title("Factoring time against size")
+    ax.grid(True, which="both", alpha=0.3)
+    ax.legend(fontsize=8)
+
 
 def main():
     if len(sys.argv) != 3:
@@ -22,17 +62,10 @@ def main():
         return 2
     with open(sys.argv[1]) as f:
         run = json.load(f)
-    sweep = run["sweep"]
-    fig, ax = plt.subplots(figsize=(7.5, 4.8), dpi=120)
-    for tool, style in (("Tovrin", "o-"), ("PARI/GP", "s--"), ("GNU factor", "^:")):
-        points = sorted((int(b), t) for b, t in sweep[tool].items())
-        ax.plot([b for b, _ in points], [t for _, t in points], style, label=tool)
-    ax.set_yscale("log")
-    ax.set_xlabel("bits of n = p q (p, q primes of bits/2 bits each)")
-    ax.set_ylabel("microseconds per number (median of rounds)")
-    ax.set_title(f"Factoring time per number, {run['date']}, {run['machine']}")
-    ax.grid(True, which="both", alpha=0.3)
-    ax.legend()
+    fig, (left, right) = plt.subplots(1, 2, figsize=(13, 5), dpi=110)
+    plot_rows(left, run["rows"])
+    plot_sweep(right, run["sweep"])
+    fig.suptitle(f"Tovrin and its peers, {run['date']}, {run['machine']}")
     fig.tight_layout()
     fig.savefig(sys.argv[2])
     return 0

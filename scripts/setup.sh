@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(cmake g++ make googletest libgtest-dev libbenchmark-dev g++-mingw-w64-x86-64
           wine wine64 xvfb clang libclang-rt-14-dev zip unzip python3 coreutils valgrind)
-[ "${1:-}" = "--extras" ] && packages+=(pari-gp python3-matplotlib x11-utils imagemagick)
+[ "${1:-}" = "--extras" ] && packages+=(pari-gp libflint-dev python3-matplotlib x11-utils imagemagick)
 
 missing=()
 for package in "${packages[@]}"; do
