@@ -57,37 +57,105 @@ std::uint64_t SignedToForm(const Montgomery& mont, std::int64_t v)
     return v < 0 ? mont.Sub(0, magnitude) : magnitude;
 }
 
-// The Lucas ladder below 2^62 leaves its differences unreduced, in (0, 2n):
-// products of two such factors stay below 4 n^2 <= n 2^64, as the
+// The Lucas ladder below 2^62 leaves its sums and differences unreduced, in
+// [0, 2n): products of two such factors stay below 4 n^2 <= n 2^64, as the
 // reduction requires, and every product comes out reduced.
 constexpr std::uint64_t LUCAS_LAZY_LIMIT = std::uint64_t{1} << 62;
 
-// V_(k d') etc. from (V_k, V_(k+1), Q^k) over the bits of d below its top
-// one; on return all three are reduced into [0, n).
+// a + b and a - b for a, b in [0, n): reduced, or (LAZY) in [0, 2n).
 template <bool LAZY>
-void LucasLadder(const Montgomery& mont, std::uint64_t q, std::uint64_t d, std::uint64_t& vk, std::uint64_t& vk1,
-                 std::uint64_t& qk)
+std::uint64_t LadderAdd(const Montgomery& mont, std::uint64_t a, std::uint64_t b)
+{
+    return LAZY ? a + b : mont.Add(a, b);
+}
+template <bool LAZY>
+std::uint64_t LadderSub(const Montgomery& mont, std::uint64_t a, std::uint64_t b)
+{
+    return LAZY ? a + mont.Modulus() - b : mont.Sub(a, b);
+}
+
+// Reduces a ladder value from [0, 2n) into [0, n).
+std::uint64_t Settle(std::uint64_t x, std::uint64_t n)
+{
+    return x >= n ? x - n : x;
+}
+
+// The ladder's state at index k: V_k, V_(k+1) and Q^k.
+struct LucasState {
+    std::uint64_t vk;
+    std::uint64_t vk1;
+    std::uint64_t qk;
+};
+
+// From k = 1 to k = d over the bits of d below its top one, with P = 1:
+// V_(2k) = V_k^2 - 2Q^k, V_(2k+1) = V_k V_(k+1) - Q^k, V_(2k+2) = V_(k+1)^2 -
+// 2Q^(k+1), and Q^(2k) = (Q^k)^2, Q^(2k+1) = Q^k Q^(k+1). On return all
+// three values are reduced into [0, n).
+template <bool LAZY>
+LucasState LucasLadder(const Montgomery& mont, std::int64_t q, std::uint64_t d)
 {
     const std::uint64_t n = mont.Modulus();
-    // a - b for a, b in [0, n): reduced, or a + n - b in (0, 2n).
-    auto sub = [&](std::uint64_t a, std::uint64_t b) { return LAZY ? a + n - b : mont.Sub(a, b); };
+    const std::uint64_t qForm = SignedToForm(mont, q);
+    LucasState state{mont.One(), mont.Sub(mont.One(), mont.Add(qForm, qForm)), qForm};  // V_1 = 1, V_2 = 1 - 2Q
     for (int bit = static_cast<int>(std::bit_width(d)) - 2; bit >= 0; --bit) {
-        const std::uint64_t cross = sub(mont.Mul(vk, vk1), qk);  // V_(2k+1)
+        const std::uint64_t cross = LadderSub<LAZY>(mont, mont.Mul(state.vk, state.vk1), state.qk);  // V_(2k+1)
         if ((d >> bit) & 1) {
-            const std::uint64_t qk1 = mont.Mul(qk, q);
-            vk1 = sub(mont.Square(vk1), mont.Add(qk1, qk1));  // V_(2k+2)
-            vk = cross;
-            qk = mont.Mul(qk, qk1);
+            const std::uint64_t qk1 = mont.Mul(state.qk, qForm);
+            state.vk1 = LadderSub<LAZY>(mont, mont.Square(state.vk1), mont.Add(qk1, qk1));  // V_(2k+2)
+            state.vk = cross;
+            state.qk = mont.Mul(state.qk, qk1);
         } else {
-            vk = sub(mont.Square(vk), mont.Add(qk, qk));  // V_(2k)
-            vk1 = cross;
-            qk = mont.Square(qk);
+            state.vk = LadderSub<LAZY>(mont, mont.Square(state.vk), mont.Add(state.qk, state.qk));  // V_(2k)
+            state.vk1 = cross;
+            state.qk = mont.Square(state.qk);
         }
     }
     if (LAZY) {
-        vk = vk >= n ? vk - n : vk;
-        vk1 = vk1 >= n ? vk1 - n : vk1;
+        state.vk = Settle(state.vk, n);
+        state.vk1 = Settle(state.vk1, n);
     }
+    return state;
+}
+
+// The same for Q = -1 (D = 5, the first parameter tried, so about half of all
+// primes): Q^k is +-1 by the parity of k, so the ladder has no Q chain at
+// all and each bit costs two independent products. k is odd after a set bit
+// of d and even after a clear one; d itself is odd, so Q^d = -1.
+template <bool LAZY>
+LucasState LucasLadderQMinusOne(const Montgomery& mont, std::uint64_t d)
+{
+    const std::uint64_t n = mont.Modulus();
+    const std::uint64_t one = mont.One();
+    const std::uint64_t minusOne = n - one;
+    const std::uint64_t two = mont.Add(one, one);
+    const std::uint64_t minusTwo = n - two;
+    LucasState state{one, mont.Add(one, two), minusOne};  // V_1 = 1, V_2 = 1 + 2
+    bool kOdd = true;
+    for (int bit = static_cast<int>(std::bit_width(d)) - 2; bit >= 0; --bit) {
+        // -Q^k and -2Q^k, -2Q^(k+1): Q^k = -1 for odd k.
+        const std::uint64_t minusQk = kOdd ? one : minusOne;
+        const std::uint64_t cross = LadderAdd<LAZY>(mont, mont.Mul(state.vk, state.vk1), minusQk);  // V_(2k+1)
+        if ((d >> bit) & 1) {
+            state.vk1 = LadderAdd<LAZY>(mont, mont.Square(state.vk1), kOdd ? minusTwo : two);  // V_(2k+2)
+            state.vk = cross;
+            kOdd = true;
+        } else {
+            state.vk = LadderAdd<LAZY>(mont, mont.Square(state.vk), kOdd ? two : minusTwo);  // V_(2k)
+            state.vk1 = cross;
+            kOdd = false;
+        }
+    }
+    if (LAZY) {
+        state.vk = Settle(state.vk, n);
+        state.vk1 = Settle(state.vk1, n);
+    }
+    return state;
+}
+
+template <bool LAZY>
+LucasState RunLucasLadder(const Montgomery& mont, std::int64_t q, std::uint64_t d)
+{
+    return q == -1 ? LucasLadderQMinusOne<LAZY>(mont, d) : LucasLadder<LAZY>(mont, q, d);
 }
 
 }  // namespace
@@ -141,13 +209,13 @@ bool IsStrongProbablePrime(const Montgomery& mont, std::uint64_t base)
 bool IsStrongLucasProbablePrime(const Montgomery& mont)
 {
     const std::uint64_t n = mont.Modulus();
-    std::int64_t d_param = 5;
+    std::int64_t dParam = 5;
     for (int attempt = 0;; ++attempt) {
-        const std::uint64_t magnitude = static_cast<std::uint64_t>(d_param < 0 ? -d_param : d_param);
+        const std::uint64_t magnitude = static_cast<std::uint64_t>(dParam < 0 ? -dParam : dParam);
         // (-m/n) = (-1/n)(m/n) with (-1/n) = -1 exactly when n = 3 mod 4:
         // Euclid then starts from the small m instead of n - m.
         int j = Jacobi(magnitude, n);
-        if (d_param < 0 && (n & 3) == 3) {
+        if (dParam < 0 && (n & 3) == 3) {
             j = -j;
         }
         if (j == -1) {
@@ -163,35 +231,24 @@ bool IsStrongLucasProbablePrime(const Montgomery& mont)
                 return false;
             }
         }
-        d_param = d_param < 0 ? -d_param + 2 : -(d_param + 2);
+        dParam = dParam < 0 ? -dParam + 2 : -(dParam + 2);
     }
-    const std::int64_t q_param = (1 - d_param) / 4;
+    const std::int64_t q = (1 - dParam) / 4;
 
-    const std::uint64_t one = mont.One();
-    const std::uint64_t q = SignedToForm(mont, q_param);
     // n + 1 cannot overflow: n = 2^64 - 1 is divisible by 3 and excluded.
-    const std::uint64_t n_plus_1 = n + 1;
-    const int s = std::countr_zero(n_plus_1);
-    const std::uint64_t d = n_plus_1 >> s;
-
-    // Ladder on (V_k, V_(k+1), Q^k), from k = 1: V_1 = P = 1, V_2 = P^2 - 2Q.
-    std::uint64_t vk = one;
-    std::uint64_t vk1 = mont.Sub(one, mont.Add(q, q));
-    std::uint64_t qk = q;
-    if (n < LUCAS_LAZY_LIMIT) {
-        LucasLadder<true>(mont, q, d, vk, vk1, qk);
-    } else {
-        LucasLadder<false>(mont, q, d, vk, vk1, qk);
-    }
-    if (mont.Add(vk1, vk1) == vk || vk == 0) {
+    const std::uint64_t nPlus1 = n + 1;
+    const int s = std::countr_zero(nPlus1);
+    const std::uint64_t d = nPlus1 >> s;
+    LucasState state = n < LUCAS_LAZY_LIMIT ? RunLucasLadder<true>(mont, q, d) : RunLucasLadder<false>(mont, q, d);
+    if (mont.Add(state.vk1, state.vk1) == state.vk || state.vk == 0) {
         return true;  // U_d = 0 or V_d = 0
     }
     for (int r = 1; r < s; ++r) {
-        vk = mont.Sub(mont.Square(vk), mont.Add(qk, qk));
-        if (vk == 0) {
+        state.vk = mont.Sub(mont.Square(state.vk), mont.Add(state.qk, state.qk));
+        if (state.vk == 0) {
             return true;
         }
-        qk = mont.Square(qk);
+        state.qk = mont.Square(state.qk);
     }
     return false;
 }
