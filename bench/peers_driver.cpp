@@ -31,9 +31,7 @@
 
 #include "common/limits.h"
 #include "host/exports.h"
-#include "numtheory/factor_list.h"
-#include "numtheory/primality.h"
-#include "numtheory/prime_search.h"
+#include "numtheory/numtheory.h"
 
 #if TOVRIN_PEER_FLINT
 #include <flint/ulong_extras.h>

@@ -5,9 +5,10 @@
 #include "args/error_report.h"
 #include "args/result_writer.h"
 #include "args/value_arg.h"
+#include "common/block_allocator.h"
 #include "common/text.h"
 #include "host/exports.h"
-#include "numtheory/common_multiple.h"
+#include "numtheory/numtheory.h"
 
 namespace {
 
@@ -114,7 +115,8 @@ extern "C" int f_lcm(HostChar* hostBuffer)
     ValueList list;
     if (ReadValueList(buffer, LCM_BAD_VALUE, list) != 0) return -1;
     std::uint64_t multiple = 0;
-    std::int32_t status = LcmOfList(list.values, list.count, &multiple);
+    const BlockAllocator& heap = SystemAllocator();
+    std::int32_t status = LcmOfList(list.values, list.count, &multiple, LcmHeap{heap.allocate, heap.release});
     if (status == LCM_NOT_ENOUGH_MEMORY) {
         ReportError(u"Not enough memory\r\n");
     } else if (status == LCM_ARITHMETIC_OVERFLOW) {

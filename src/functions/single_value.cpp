@@ -6,9 +6,7 @@
 #include "args/value_arg.h"
 #include "functions/reports.h"
 #include "host/exports.h"
-#include "numtheory/isqrt.h"
-#include "numtheory/prime_search.h"
-#include "numtheory/primality.h"
+#include "numtheory/numtheory.h"
 
 namespace {
 
