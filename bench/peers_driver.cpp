@@ -30,7 +30,7 @@
 #include <vector>
 
 #include "common/limits.h"
-#include "host/exports.h"
+#include "hostabi/exports.h"
 #include "numtheory/numtheory.h"
 
 #if TOVRIN_PEER_FLINT

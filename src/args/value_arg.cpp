@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "args/error_report.h"
+#include "args/messages.h"
 #include "common/limits.h"
 #include "common/text.h"
 #include "platform/platform.h"
@@ -109,8 +110,6 @@ std::int32_t ParseUInt64(const char16_t* text, std::uint64_t* value)
     return 0;
 }
 
-std::int32_t EvaluateQuietly(char16_t* buffer) { return EvaluateSilenced(buffer); }
-
 std::int32_t GetValueArg(const char16_t* text, std::uint64_t* value, OutputRadix* radix)
 {
     if (text == nullptr || value == nullptr) return 1;
@@ -124,7 +123,7 @@ std::int32_t GetValueArg(const char16_t* text, std::uint64_t* value, OutputRadix
     if (radix != nullptr && CutRadixSuffix(work, TextLength(work), radix)) TrimWhitespace(work);
 
     if (work[0] == 0) {
-        ReportError(u"Missing argument\r\n");
+        ReportError(MSG_MISSING_ARGUMENT);
         return -1;
     }
     if (!IsPlainNumber(work)) {
@@ -132,7 +131,7 @@ std::int32_t GetValueArg(const char16_t* text, std::uint64_t* value, OutputRadix
         std::fill(work + length, work + MAX_ARG_LEN, u'\0');
         if (EvaluateQuietly(work) != 0) {
             UpperCaseInPlace(work);
-            ReportError(u"Bad expression: \"%s\"\r\n", ToHost(work));
+            ReportError(MSG_BAD_EXPRESSION, ToHost(work));
             return -1;
         }
     }
@@ -141,9 +140,9 @@ std::int32_t GetValueArg(const char16_t* text, std::uint64_t* value, OutputRadix
 
     UpperCaseInPlace(work);
     if (status == VALUE_OUT_OF_RANGE) {
-        ReportError(u"Value out of range: \"%s\"\r\n", ToHost(work));
+        ReportError(MSG_VALUE_OUT_OF_RANGE, ToHost(work));
     } else {
-        ReportError(u"Bad value: \"%s\"\r\n", ToHost(work));
+        ReportError(MSG_BAD_VALUE, ToHost(work));
     }
     return -1;
 }

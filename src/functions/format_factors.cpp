@@ -34,24 +34,19 @@ struct BoundedText {
 // The pieces are joined by the symbol rather than each ending in it and the
 // last one trimmed afterwards: the same text, but a piece never has to be
 // formatted into a buffer of its own, so no symbol length can cut one short.
-std::int32_t FormatFactors(std::uint64_t value, const char16_t* multiplySymbol, const char16_t* powerSymbol,
+std::int32_t FormatFactors(const FactorList& factors, const char16_t* multiplySymbol, const char16_t* powerSymbol,
                            OutputRadix radix, char16_t* out)
 {
-    if (value < 2 || out == nullptr) return -1;
     const char16_t* joiner =
         (multiplySymbol != nullptr && multiplySymbol[0] != 0) ? multiplySymbol : DEFAULT_MULTIPLY_SYMBOL;
     out[0] = 0;
 
-    FactorList list;
-    std::int32_t count = Factorize(value, &list);
-    if (count < 0) return count;
-
     BoundedText result{out, 0, false};
     char16_t number[VALUE_TEXT_CAPACITY];
     bool first = true;
-    for (std::int32_t i = 0; i < count; ++i) {
-        FormatValue(list.factors[i], radix, number);
-        std::uint32_t exponent = list.exponents[i];
+    for (std::int32_t i = 0; i < factors.count; ++i) {
+        FormatValue(factors.factors[i], radix, number);
+        std::uint32_t exponent = factors.exponents[i];
         bool withPower = powerSymbol != nullptr && exponent > 1;
         std::uint32_t repetitions = withPower ? 1 : exponent;
         for (std::uint32_t r = 0; r < repetitions; ++r) {

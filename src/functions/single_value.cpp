@@ -2,10 +2,11 @@
 #include <cstdint>
 
 #include "args/error_report.h"
+#include "args/messages.h"
 #include "args/result_writer.h"
 #include "args/value_arg.h"
 #include "functions/reports.h"
-#include "host/exports.h"
+#include "hostabi/exports.h"
 #include "numtheory/numtheory.h"
 
 namespace {
@@ -44,7 +45,7 @@ extern "C" int f_prime(HostChar* hostBuffer)
     return RunSingleValue(hostBuffer, [](char16_t* buffer, const SingleValue& argument) {
         std::uint64_t prime = NextPrimeFrom(argument.value);
         if (prime == 0) {  // no prime between the value and 2^64 - 1
-            ReportError(u"Integer overflow\r\n");
+            ReportError(MSG_INTEGER_OVERFLOW);
             return -1;
         }
         WriteResult(buffer, prime, argument.radix);

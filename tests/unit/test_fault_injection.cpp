@@ -18,7 +18,7 @@
 #include "common/block_allocator.h"
 #include "common/limits.h"
 #include "numtheory/numtheory.h"
-#include "host/exports.h"
+#include "hostabi/exports.h"
 #include "support/host_double.h"
 #include "support/module_call.h"
 

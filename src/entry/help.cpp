@@ -1,9 +1,9 @@
 // Help on one function, shown in a message box.
 #include "common/limits.h"
+#include "common/plugin_name.h"
 #include "common/text.h"
-#include "host/exports.h"
-#include "host/help_texts.h"
-#include "host/plugin_info.h"
+#include "entry/function_table.h"
+#include "hostabi/exports.h"
 #include "platform/platform.h"
 
 namespace {
@@ -14,14 +14,14 @@ constexpr char16_t FoldAsciiCase(char16_t c)
 }
 
 // Case is ignored for ASCII letters only; every other unit must match as it
-// is, and nothing is trimmed, so "@gcf " and "gcf" match no slot.
-bool NameMatches(const char16_t* given, const char16_t* slot)
+// is, and nothing is trimmed, so "@gcf " and "gcf" match no function.
+bool NameMatches(const char16_t* given, const char16_t* name)
 {
     std::size_t i = 0;
-    for (; given[i] != 0 && slot[i] != 0; ++i) {
-        if (FoldAsciiCase(given[i]) != FoldAsciiCase(slot[i])) return false;
+    for (; given[i] != 0 && name[i] != 0; ++i) {
+        if (FoldAsciiCase(given[i]) != FoldAsciiCase(name[i])) return false;
     }
-    return given[i] == 0 && slot[i] == 0;
+    return given[i] == 0 && name[i] == 0;
 }
 
 }  // namespace
@@ -32,11 +32,11 @@ extern "C" int Help(HostChar* hostName)
     CopyText(caption, MAX_ITEM_LEN, PLUGIN_NAME);
     AppendText(caption, MAX_ITEM_LEN, u" Plugin Help");
 
-    if (hostName == nullptr) return 0;  // the host never passes null, but no name matches no slot
+    if (hostName == nullptr) return 0;  // the host never passes null, but no name matches no function
     const char16_t* name = FromHost(hostName);
-    for (int slot = 0; slot < HELP_SLOTS; ++slot) {
-        if (NameMatches(name, HelpNameTable[slot])) {
-            ShowMessageBox(caption, HelpTextTable[slot]);
+    for (const FunctionEntry& function : FUNCTION_TABLE) {
+        if (NameMatches(name, function.name)) {
+            ShowMessageBox(caption, function.helpText);
             return 1;
         }
     }
