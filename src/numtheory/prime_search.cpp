@@ -6,52 +6,117 @@
 #include "numtheory/detail/paired_sprp.h"
 #include "numtheory/detail/probable_prime.h"
 #include "numtheory/detail/trial_division.h"
+#include "numtheory/detail/window_sieve.h"
 
 // Both searches step through odd candidates as plain IsPrime64 searches do,
 // so they return the same primes; they only reject composites more cheaply.
-// Each candidate is tried against the odd primes below 256 by one
-// multiplication per prime before any exponentiation. A window sieve would
-// need one 64-bit division per prime to place its first multiple, which near
-// 2^64 (gaps average about 44, so some 22 odd candidates per search) costs
-// more than these early-exiting tests.
+// From 2^32 on the candidates come from a window sieve (window_sieve.cpp):
+// 64 odd candidates at a time lose those with a factor below 256 for a few
+// products per prime, instead of a test per candidate and prime. Near 2^64
+// gaps average about 44, so one window usually holds the answer; about one
+// odd candidate in five survives. The survivors are tested two at a time:
+// their strong base-2 tests run in lockstep (paired_sprp.cpp), which costs
+// about as much as one, and the rest of the test (the strong Lucas test)
+// follows for whichever passed, the earlier candidate first.
 
 namespace {
 
 // Candidates at or below this may equal a trial prime; IsPrime64 takes them.
 constexpr std::uint64_t SMALL_CANDIDATE_LIMIT = 256;
 
-// Candidates from here on are searched in pairs (all above the trial primes).
+// Candidates from here on are sieved by window and searched in pairs (all
+// far above the sieving primes).
 constexpr std::uint64_t PAIRED_SEARCH_FROM = std::uint64_t{1} << 32;
 
-// Odd candidates above SMALL_CANDIDATE_LIMIT only.
-bool IsFreeOfTrialPrimes(std::uint64_t odd) { return IsFreeOfSmallPrimes(odd, SEARCH_TRIAL_PRIMES); }
-
+// One candidate at a time, below PAIRED_SEARCH_FROM.
 bool IsPrimeCandidate(std::uint64_t odd)
 {
     if (odd < SMALL_CANDIDATE_LIMIT) {
         return IsPrime64(odd) != 0;
     }
-    return IsFreeOfTrialPrimes(odd) && IsPrimeOddAbove61(odd);
+    return IsFreeOfSmallPrimes(odd, SEARCH_TRIAL_PRIMES) && IsPrimeOddAbove61(odd);
 }
 
-// The first odd candidate >= odd that no prime below 256 divides; at most
-// LARGEST_PRIME_64 when odd is (that prime has no such divisor).
-std::uint64_t NextSurvivor(std::uint64_t odd)
+// Primality of an odd candidate above 2^32 that has no small factor.
+bool IsPrimeSurvivor(std::uint64_t survivor)
 {
-    while (!IsFreeOfTrialPrimes(odd)) {
-        odd += 2;
+    const Montgomery mont(survivor);
+    return IsStrongProbablePrimeBase2(mont) && IsPrimeOddAbove61AfterBase2(mont);
+}
+
+// The odd candidates without a factor below 256, in search order, from an
+// odd start >= PAIRED_SEARCH_FROM: ascending (UP) up to LARGEST_PRIME_64,
+// which is itself a survivor and ends every ascending search; descending
+// down to PAIRED_SEARCH_FROM, after which Next returns 0.
+template <bool UP>
+class SurvivorStream {
+public:
+    explicit SurvivorStream(std::uint64_t start) : start_(start), survivors_(Survivors(start)) {}
+
+    std::uint64_t Next()
+    {
+        while (survivors_ == 0) {
+            if (!UP && start_ - PAIRED_SEARCH_FROM < 2 * SIEVE_WINDOW) {
+                return 0;
+            }
+            start_ = UP ? start_ + 2 * SIEVE_WINDOW : start_ - 2 * SIEVE_WINDOW;
+            survivors_ = Survivors(start_);
+        }
+        const auto offset = static_cast<std::uint64_t>(2 * std::countr_zero(survivors_));
+        survivors_ &= survivors_ - 1;
+        return UP ? start_ + offset : start_ - offset;
     }
-    return odd;
+
+private:
+    // Survivors of the window at start that lie in the search's range.
+    static std::uint64_t Survivors(std::uint64_t start)
+    {
+        const std::uint64_t room = UP ? LARGEST_PRIME_64 - start : start - PAIRED_SEARCH_FROM;
+        const std::uint64_t inRange = room / 2 >= SIEVE_WINDOW - 1 ? ~std::uint64_t{0}
+                                                                  : (std::uint64_t{2} << (room / 2)) - 1;
+        return ~(UP ? SieveWindowUp(start) : SieveWindowDown(start)) & inRange;
+    }
+
+    std::uint64_t start_;
+    std::uint64_t survivors_;
+};
+
+// The first prime among a stream's survivors (0 when a descending stream
+// runs out). Pairs of the same bit length share their base-2 tests; a
+// survivor whose successor has another length is tested alone.
+template <bool UP>
+std::uint64_t FirstPrimeSurvivor(SurvivorStream<UP>& stream)
+{
+    std::uint64_t first = stream.Next();
+    for (;;) {
+        if (first == 0 || (UP && first == LARGEST_PRIME_64)) {
+            return first;
+        }
+        const std::uint64_t second = stream.Next();
+        if (second == 0 || std::bit_width(first) != std::bit_width(second)) {
+            if (IsPrimeSurvivor(first)) {
+                return first;
+            }
+            first = second;
+            continue;
+        }
+        const Montgomery firstMont(first);
+        const Montgomery secondMont(second);
+        bool firstPasses = false;
+        bool secondPasses = false;
+        StrongProbablePrimeBase2Pair(firstMont, secondMont, &firstPasses, &secondPasses);
+        if (firstPasses && IsPrimeOddAbove61AfterBase2(firstMont)) {
+            return first;
+        }
+        if (secondPasses && IsPrimeOddAbove61AfterBase2(secondMont)) {
+            return second;
+        }
+        first = stream.Next();
+    }
 }
 
 }  // namespace
 
-// Above 2^32 the candidates that survive trial division are tested two at a
-// time: their strong base-2 tests run in lockstep (paired_sprp.cpp), which
-// costs about as much as one, and the rest of the test (the strong Lucas
-// test) follows for whichever passed, the smaller candidate first. Most
-// survivors are composites that fail at base 2, which now cost about half
-// as much: 1.9 us fell to 1.65 us per search from random 64-bit values.
 std::uint64_t NextPrimeFrom(std::uint64_t value)
 {
     if (value <= 2) {
@@ -68,32 +133,8 @@ std::uint64_t NextPrimeFrom(std::uint64_t value)
         }
         return candidate;
     }
-    for (;;) {
-        const std::uint64_t first = NextSurvivor(candidate);
-        if (first == LARGEST_PRIME_64) {
-            return first;
-        }
-        const std::uint64_t second = NextSurvivor(first + 2);  // at most LARGEST_PRIME_64
-        const Montgomery first_mont(first);
-        if (std::bit_width(first) != std::bit_width(second)) {  // across a power of two
-            if (IsStrongProbablePrimeBase2(first_mont) && IsPrimeOddAbove61AfterBase2(first_mont)) {
-                return first;
-            }
-            candidate = first + 2;
-            continue;
-        }
-        const Montgomery second_mont(second);
-        bool first_passes = false;
-        bool second_passes = false;
-        StrongProbablePrimeBase2Pair(first_mont, second_mont, &first_passes, &second_passes);
-        if (first_passes && IsPrimeOddAbove61AfterBase2(first_mont)) {
-            return first;
-        }
-        if (second_passes && IsPrimeOddAbove61AfterBase2(second_mont)) {
-            return second;
-        }
-        candidate = second + 2;
-    }
+    SurvivorStream<true> stream(candidate);
+    return FirstPrimeSurvivor(stream);
 }
 
 std::uint64_t PreviousPrimeFrom(std::uint64_t value)
@@ -104,8 +145,16 @@ std::uint64_t PreviousPrimeFrom(std::uint64_t value)
     if (value == 2) {
         return 2;
     }
-    // 3 is prime, so the candidate never falls below it.
     std::uint64_t candidate = (value & 1) != 0 ? value : value - 1;
+    if (candidate > PAIRED_SEARCH_FROM) {
+        SurvivorStream<false> stream(candidate);
+        const std::uint64_t prime = FirstPrimeSurvivor(stream);
+        if (prime != 0) {
+            return prime;
+        }
+        candidate = PAIRED_SEARCH_FROM - 1;
+    }
+    // 3 is prime, so the candidate never falls below it.
     while (!IsPrimeCandidate(candidate)) {
         candidate -= 2;
     }

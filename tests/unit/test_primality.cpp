@@ -9,6 +9,8 @@
 #include "numtheory/detail/paired_sprp.h"
 #include "numtheory/numtheory.h"
 #include "numtheory/detail/probable_prime.h"
+#include "numtheory/detail/trial_division.h"
+#include "numtheory/detail/window_sieve.h"
 #include "support/reference_models.h"
 
 namespace {
@@ -371,6 +373,91 @@ TEST(PrimeSearch, MatchesCandidateByCandidateSearch)
         ASSERT_EQ(NextPrimeFrom(v), next) << v;
         ASSERT_EQ(PreviousPrimeFrom(v), slow_previous(v)) << v;
     }
+}
+
+// The window sieve marks exactly the candidates with a factor among the
+// search's trial primes, in both directions, wherever the window starts
+// relative to those primes' multiples.
+TEST(WindowSieve, MarksExactlyTheCandidatesWithSmallFactors)
+{
+    std::vector<std::uint64_t> starts = {
+        (std::uint64_t{1} << 32) + 1, 4294967311ull, (std::uint64_t{1} << 63) - 1, (std::uint64_t{1} << 63) + 1,
+        LARGEST_PRIME_64, LARGEST_PRIME_64 - 126, 3ull * 5 * 7 * 11 * 13 * 17 * 19 * 23 * 29 * 31 * 37 * 41 * 43 * 47,
+    };
+    std::mt19937_64 random(19);
+    for (int i = 0; i < 400; ++i) {
+        starts.push_back((random() >> (i % 31)) | 1);
+    }
+    for (const std::uint64_t start : starts) {
+        const std::uint64_t up = SieveWindowUp(start);
+        const std::uint64_t down = SieveWindowDown(start);
+        for (int j = 0; j < SIEVE_WINDOW; ++j) {
+            const std::uint64_t offset = 2 * static_cast<std::uint64_t>(j);
+            if (start <= ~std::uint64_t{0} - offset) {
+                EXPECT_EQ(((up >> j) & 1) != 0, !IsFreeOfSmallPrimes(start + offset, SEARCH_TRIAL_PRIMES))
+                    << start << " + " << offset;
+            }
+            if (start - offset > 1000) {
+                EXPECT_EQ(((down >> j) & 1) != 0, !IsFreeOfSmallPrimes(start - offset, SEARCH_TRIAL_PRIMES))
+                    << start << " - " << offset;
+            }
+        }
+    }
+}
+
+// Both searches from every start in spans of 3000 values around 0, 2^32,
+// 2^63, 2^64 and random points, against the reference model: the spans
+// cover the switch to sieved, paired search at 2^32 (and the descending
+// search's return below it), powers of two where the pairs' bit lengths
+// differ, the end of the range, and a gap of 1132 (after the prime
+// 1693182318746371) that takes a search across many windows.
+TEST(PrimeSearch, MatchesReferenceModelAroundEdgesAndRandomPoints)
+{
+    constexpr std::uint64_t HALF_SPAN = 1500;
+    std::vector<std::uint64_t> centres = {
+        HALF_SPAN, std::uint64_t{1} << 32, std::uint64_t{1} << 33, std::uint64_t{1} << 63,
+        ~std::uint64_t{0} - HALF_SPAN, 1693182318746371ull + 566,
+    };
+    std::mt19937_64 random(23);
+    for (int i = 0; i < 8; ++i) {
+        centres.push_back((random() >> (i * 5 % 31)) | (std::uint64_t{1} << 40));
+    }
+    int searched = 0;
+    for (const std::uint64_t centre : centres) {
+        const std::uint64_t first = centre - HALF_SPAN;
+        std::vector<bool> isPrime(2 * HALF_SPAN + 1);
+        for (std::uint64_t i = 0; i < isPrime.size(); ++i) {
+            isPrime[i] = reference::IsPrimeMillerRabin(first + i);
+        }
+        // Answers within the span only; the last prime before and the first
+        // after each start, walking the span once each way.
+        std::vector<std::uint64_t> next(isPrime.size(), 0);
+        std::vector<std::uint64_t> previous(isPrime.size(), 0);
+        std::uint64_t found = 0;
+        for (std::size_t i = isPrime.size(); i-- > 0;) {
+            found = isPrime[i] ? first + i : found;
+            next[i] = found;
+        }
+        found = 0;
+        for (std::size_t i = 0; i < isPrime.size(); ++i) {
+            found = isPrime[i] ? first + i : found;
+            previous[i] = found;
+        }
+        const bool spanStartsAtZero = first == 0;
+        const bool spanEndsAtTop = first + 2 * HALF_SPAN == ~std::uint64_t{0};
+        for (std::size_t i = 0; i < isPrime.size(); ++i) {
+            const std::uint64_t v = first + i;
+            if (next[i] != 0 || spanEndsAtTop) {
+                ASSERT_EQ(NextPrimeFrom(v), v < 2 ? 2 : next[i]) << v;
+                ++searched;
+            }
+            if (previous[i] != 0 || spanStartsAtZero) {
+                ASSERT_EQ(PreviousPrimeFrom(v), previous[i]) << v;
+                ++searched;
+            }
+        }
+    }
+    EXPECT_GT(searched, 100000);
 }
 
 }  // namespace

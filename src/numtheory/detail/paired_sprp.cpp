@@ -17,7 +17,7 @@ struct Lane {
     std::uint64_t exponent;  // n - 1
     int s;                   // trailing zeros of n - 1
     std::uint64_t one;
-    std::uint64_t minus_one;
+    std::uint64_t minusOne;
     std::uint64_t x;
     bool passes = false;
 
@@ -26,7 +26,7 @@ struct Lane {
           exponent(m.Modulus() - 1),
           s(std::countr_zero(m.Modulus() - 1)),
           one(m.One()),
-          minus_one(m.Modulus() - m.One()),
+          minusOne(m.Modulus() - m.One()),
           x(m.Add(m.One(), m.One()))
     {
     }
@@ -38,16 +38,16 @@ struct Lane {
         const std::uint64_t doubled = mont.Add(x, x);
         x = ((exponent >> i) & 1) != 0 ? doubled : x;
         if (i == s) {
-            passes = passes || x == one || x == minus_one;
+            passes = passes || x == one || x == minusOne;
         } else if (i < s && i > 0) {
-            passes = passes || x == minus_one;
+            passes = passes || x == minusOne;
         }
     }
 };
 
 }  // namespace
 
-void StrongProbablePrimeBase2Pair(const Montgomery& a, const Montgomery& b, bool* a_passes, bool* b_passes)
+void StrongProbablePrimeBase2Pair(const Montgomery& a, const Montgomery& b, bool* aPasses, bool* bPasses)
 {
     Lane first(a);
     Lane second(b);
@@ -57,6 +57,6 @@ void StrongProbablePrimeBase2Pair(const Montgomery& a, const Montgomery& b, bool
         first.Step(i);
         second.Step(i);
     }
-    *a_passes = first.passes;
-    *b_passes = second.passes;
+    *aPasses = first.passes;
+    *bPasses = second.passes;
 }

@@ -17,7 +17,9 @@ static_assert(SMALL_PRIMES[PRIMALITY_TRIAL_PRIMES - 1].prime == 53);
 
 // A prime search: about 22 odd candidates per search near 2^64 and only one
 // of them prime, so a deeper cut (the odd primes below 256) pays for itself
-// on the composites it rejects before their base-2 test.
+// on the composites it rejects before their base-2 test. The window sieve
+// costs the same few products per prime whatever it finds, and its remainder
+// by multiplication needs p^2 < 2^32.
 constexpr int SEARCH_TRIAL_PRIMES = 53;  // 3 .. 251
 static_assert(SMALL_PRIMES[SEARCH_TRIAL_PRIMES - 1].prime == 251);
 
