@@ -11,18 +11,18 @@
 // Both searches step through odd candidates as plain IsPrime64 searches do,
 // so they return the same primes; they only reject composites more cheaply.
 // From 2^32 on the candidates come from a window sieve (window_sieve.cpp):
-// 64 odd candidates at a time lose those with a factor below 256 for a few
+// 64 odd candidates at a time lose those with a factor below 550 for a few
 // products per prime, instead of a test per candidate and prime. Near 2^64
 // gaps average about 44, so one window usually holds the answer; about one
-// odd candidate in five survives. The survivors are tested two at a time:
+// odd candidate in six survives. The survivors are tested two at a time:
 // their strong base-2 tests run in lockstep (paired_sprp.cpp), which costs
 // about as much as one, and the rest of the test (the strong Lucas test)
 // follows for whichever passed, the earlier candidate first.
 
 namespace {
 
-// Candidates at or below this may equal a trial prime; IsPrime64 takes them.
-constexpr std::uint64_t SMALL_CANDIDATE_LIMIT = 256;
+// Candidates below this may equal a trial prime; IsPrime64 takes them.
+constexpr std::uint64_t SMALL_CANDIDATE_LIMIT = SMALL_PRIMES[SEARCH_TRIAL_PRIMES - 1].prime + 1;
 
 // Candidates from here on are sieved by window and searched in pairs (all
 // far above the sieving primes).
@@ -44,7 +44,7 @@ bool IsPrimeSurvivor(std::uint64_t survivor)
     return IsStrongProbablePrimeBase2(mont) && IsPrimeOddAbove61AfterBase2(mont);
 }
 
-// The odd candidates without a factor below 256, in search order, from an
+// The odd candidates without a factor among the trial primes, in search order, from an
 // odd start >= PAIRED_SEARCH_FROM: ascending (UP) up to LARGEST_PRIME_64,
 // which is itself a survivor and ends every ascending search; descending
 // down to PAIRED_SEARCH_FROM, after which Next returns 0.

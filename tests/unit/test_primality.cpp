@@ -457,7 +457,8 @@ TEST(PrimeSearch, MatchesReferenceModelAroundEdgesAndRandomPoints)
             }
         }
     }
-    EXPECT_GT(searched, 100000);
+    // Only the starts near a span's ends lack an answer inside it.
+    EXPECT_GT(searched, static_cast<int>(centres.size() * 2 * HALF_SPAN * 2 * 9 / 10));
 }
 
 }  // namespace

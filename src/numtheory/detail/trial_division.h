@@ -16,12 +16,12 @@ constexpr int PRIMALITY_TRIAL_PRIMES = 15;  // 3 .. 53
 static_assert(SMALL_PRIMES[PRIMALITY_TRIAL_PRIMES - 1].prime == 53);
 
 // A prime search: about 22 odd candidates per search near 2^64 and only one
-// of them prime, so a deeper cut (the odd primes below 256) pays for itself
-// on the composites it rejects before their base-2 test. The window sieve
-// costs the same few products per prime whatever it finds, and its remainder
-// by multiplication needs p^2 < 2^32.
-constexpr int SEARCH_TRIAL_PRIMES = 53;  // 3 .. 251
-static_assert(SMALL_PRIMES[SEARCH_TRIAL_PRIMES - 1].prime == 251);
+// of them prime. Its window sieve costs the same four products per prime
+// whatever it finds, while each composite it removes spares half a paired
+// base-2 test; the odd primes below 550 balance the two (the remainder by
+// multiplication there also needs p^2 < 2^32).
+constexpr int SEARCH_TRIAL_PRIMES = 100;  // 3 .. 547
+static_assert(SMALL_PRIMES[SEARCH_TRIAL_PRIMES - 1].prime == 547);
 
 // A factorization: every factor removed here is one the elliptic curves or
 // rho would find at a much higher cost, and a cofactor left without prime
