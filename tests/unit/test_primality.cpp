@@ -127,6 +127,7 @@ TEST(IsPrime64, MatchesTrialDivisionOnRanges)
         std::uint64_t count;
     } ranges[] = {
         {0, 200000},                   // every small value, all trial primes
+        {557ull * 557 - 1000, 2000},   // across the square of the first prime past trial division
         {4294967296ull - 3000, 6000},  // across the switch of test at 2^32
         {(std::uint64_t{1} << 40) - 500, 1000},
     };

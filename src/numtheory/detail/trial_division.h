@@ -9,11 +9,13 @@
 
 #include "numtheory/detail/small_primes.h"
 
-// A single primality test: the odd primes up to 53 settle most composites
-// before any exponentiation; deeper division costs every prime the extra
-// divisions while saving only the rarer composites it catches.
-constexpr int PRIMALITY_TRIAL_PRIMES = 15;  // 3 .. 53
-static_assert(SMALL_PRIMES[PRIMALITY_TRIAL_PRIMES - 1].prime == 53);
+// A single primality test: a division costs one product and usually stops
+// at the first primes, a base-2 strong test costs some 64 squarings, so a
+// prime p is worth trying while about 1/p of the values that reach it would
+// otherwise need that test; every prime pays for all of them. Measured on
+// random 64-bit values, the odd primes below 550 lead (bench/README.md).
+constexpr int PRIMALITY_TRIAL_PRIMES = 100;  // 3 .. 547
+static_assert(SMALL_PRIMES[PRIMALITY_TRIAL_PRIMES - 1].prime == 547);
 
 // A prime search: about 22 odd candidates per search near 2^64 and only one
 // of them prime. Its window sieve costs the same four products per prime
