@@ -178,9 +178,9 @@ TEST(Factorize, ValuesSplitByEllipticCurves)
     }
 }
 
-// The curves on their own: a proper divisor of a composite, never a wrong
-// one; 0 (all curves fail, the caller falls back on rho) for a prime, whose
-// every curve runs both stages without splitting anything.
+// The curves on their own: one of the two primes of a product of every
+// size they take, never a wrong divisor and never "none"; 0 for a prime,
+// whose every curve runs both stages without splitting anything.
 TEST(EllipticCurves, ProperDivisorOrNothing)
 {
     std::mt19937_64 random(19);
@@ -190,7 +190,7 @@ TEST(EllipticCurves, ProperDivisorOrNothing)
             const std::uint64_t p = NextPrimeFrom((std::uint64_t{1} << (a - 1)) | (random() >> (65 - a)));
             const std::uint64_t q = PreviousPrimeFrom(~std::uint64_t{0} / p >> (64 - bits));
             const std::uint64_t d = FindFactorEcm(p * q);
-            EXPECT_TRUE(d == 0 || d == p || d == q) << p << " * " << q << " gave " << d;
+            EXPECT_TRUE(d == p || d == q) << p << " * " << q << " gave " << d;
         }
     }
     for (const std::uint64_t prime : {18446744073709551557ull, 1099511627791ull, 281474976710677ull}) {
