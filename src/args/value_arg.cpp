@@ -44,20 +44,30 @@ bool CutRadixSuffix(char16_t* text, std::size_t length, OutputRadix* radix)
     return true;
 }
 
+// Digits of one base, accumulated with an exact overflow test (no division):
+// the literal is out of range exactly when its value exceeds 2^64 - 1.
+struct DigitRun {
+    std::uint64_t value = 0;
+    bool overflow = false;
+
+    void Add(unsigned digit, unsigned base)
+    {
+        std::uint64_t shifted = 0;
+        overflow |= __builtin_mul_overflow(value, std::uint64_t{base}, &shifted);
+        overflow |= __builtin_add_overflow(shifted, std::uint64_t{digit}, &value);
+    }
+};
+
 // The C library's text-to-unsigned conversion as far as our callers can reach
 // it: the text starts with a digit of the base; in base 16 one more "0x" is
 // accepted in front of the digits. Digits past an overflow are still consumed.
 const char16_t* ConvertDigits(const char16_t* text, unsigned base, std::uint64_t* value, bool* overflow)
 {
     if (base == 16 && HasHexPrefix(text)) text += 2;
-    std::uint64_t result = 0;
-    *overflow = false;
-    for (; IsDigitOfBase(*text, base); ++text) {
-        unsigned digit = DigitValue(*text);
-        if (result > (UINT64_MAX - digit) / base) *overflow = true;
-        result = result * base + digit;
-    }
-    *value = result;
+    DigitRun run;
+    for (; IsDigitOfBase(*text, base); ++text) run.Add(DigitValue(*text), base);
+    *value = run.value;
+    *overflow = run.overflow;
     return text;
 }
 
@@ -110,9 +120,54 @@ std::int32_t ParseUInt64(const char16_t* text, std::uint64_t* value)
     return 0;
 }
 
+namespace {
+
+// The common case in one pass over the text: blanks, a plain decimal or
+// "0x" literal, blanks, an optional "=X"/"=H" when radix is wanted, blanks.
+// Returns false, having changed nothing, for anything else (an expression,
+// a literal out of range, an empty text, a text of MAX_ARG_LEN units or
+// more); the general path then decides, and reports, exactly as before.
+bool ReadPlainLiteral(const char16_t* text, std::uint64_t* value, OutputRadix* radix)
+{
+    std::size_t at = 0;
+    while (IsWhiteSpace(text[at])) ++at;
+
+    unsigned base = 10;
+    if (HasHexPrefix(text + at)) {
+        base = 16;
+        at += 2;
+    } else if (!IsDecimalDigit(text[at])) {
+        return false;
+    }
+    DigitRun run;
+    for (; IsDigitOfBase(text[at], base); ++at) run.Add(DigitValue(text[at]), base);
+    if (run.overflow) return false;
+
+    // After the digits only blanks, one suffix and blanks may follow.
+    while (IsWhiteSpace(text[at])) ++at;
+    OutputRadix suffix = OutputRadix::Decimal;
+    bool hasSuffix = false;
+    if (text[at] == u'=' && radix != nullptr) {
+        const char16_t letter = ToUpperChar(text[at + 1]);
+        if (letter != u'X' && letter != u'H') return false;
+        suffix = letter == u'H' ? OutputRadix::BareHex : OutputRadix::PrefixedHex;
+        hasSuffix = true;
+        at += 2;
+        while (IsWhiteSpace(text[at])) ++at;
+    }
+    if (text[at] != 0 || at >= static_cast<std::size_t>(MAX_ARG_LEN - 1)) return false;
+
+    *value = run.value;
+    if (hasSuffix) *radix = suffix;
+    return true;
+}
+
+}  // namespace
+
 std::int32_t GetValueArg(const char16_t* text, std::uint64_t* value, OutputRadix* radix)
 {
     if (text == nullptr || value == nullptr) return 1;
+    if (ReadPlainLiteral(text, value, radix)) return 0;
 
     // Only the evaluator ever sees past the terminator, so the zero fill
     // beyond the text is done just before the copy goes to it.
