@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "numtheory/factor_list.h"
+#include "numtheory/numtheory.h"
 
 int main(int argc, char** argv)
 {

@@ -5,11 +5,7 @@
 #include <random>
 #include <vector>
 
-#include "numtheory/common_multiple.h"
-#include "numtheory/factor_list.h"
-#include "numtheory/isqrt.h"
-#include "numtheory/primality.h"
-#include "numtheory/prime_search.h"
+#include "numtheory/numtheory.h"
 
 namespace {
 

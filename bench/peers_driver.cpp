@@ -26,9 +26,7 @@
 
 #include "common/limits.h"
 #include "hostabi/exports.h"
-#include "numtheory/factor_list.h"
-#include "numtheory/primality.h"
-#include "numtheory/prime_search.h"
+#include "numtheory/numtheory.h"
 
 namespace {
 

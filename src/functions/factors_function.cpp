@@ -11,7 +11,7 @@
 #include "functions/format_factors.h"
 #include "functions/reports.h"
 #include "hostabi/exports.h"
-#include "numtheory/factor_list.h"
+#include "numtheory/numtheory.h"
 
 namespace {
 

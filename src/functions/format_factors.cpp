@@ -3,7 +3,7 @@
 #include "args/result_writer.h"
 #include "common/limits.h"
 #include "common/text.h"
-#include "numtheory/factor_list.h"
+#include "numtheory/numtheory.h"
 
 namespace {
 

@@ -6,9 +6,10 @@
 #include "args/messages.h"
 #include "args/result_writer.h"
 #include "args/value_arg.h"
+#include "common/block_allocator.h"
 #include "common/text.h"
 #include "hostabi/exports.h"
-#include "numtheory/common_multiple.h"
+#include "numtheory/numtheory.h"
 
 namespace {
 
@@ -111,7 +112,8 @@ extern "C" int f_lcm(HostChar* hostBuffer)
     ValueList list;
     if (ReadValueList(buffer, MSG_LCM_BAD_ITEM, list) != 0) return -1;
     std::uint64_t multiple = 0;
-    std::int32_t status = LcmOfList(list.values, list.count, &multiple);
+    const BlockAllocator& heap = SystemAllocator();
+    std::int32_t status = LcmOfList(list.values, list.count, &multiple, LcmHeap{heap.allocate, heap.release});
     if (status == LCM_NOT_ENOUGH_MEMORY) {
         ReportError(MSG_NOT_ENOUGH_MEMORY);
     } else if (status == LCM_ARITHMETIC_OVERFLOW) {

@@ -7,9 +7,7 @@
 #include "args/value_arg.h"
 #include "functions/reports.h"
 #include "hostabi/exports.h"
-#include "numtheory/isqrt.h"
-#include "numtheory/prime_search.h"
-#include "numtheory/primality.h"
+#include "numtheory/numtheory.h"
 
 namespace {
 

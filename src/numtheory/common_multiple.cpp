@@ -1,14 +1,18 @@
-#include "numtheory/common_multiple.h"
+#include <cstdlib>
 
-#include "numtheory/factor_list.h"
-#include "numtheory/montgomery.h"
+#include "numtheory/numtheory.h"
+#include "numtheory/detail/montgomery.h"
 
 namespace {
+
+void* AllocateFromC(std::size_t bytes) { return std::malloc(bytes == 0 ? 1 : bytes); }
+void ReleaseToC(void* block) { std::free(block); }
+constexpr LcmHeap C_HEAP{&AllocateFromC, &ReleaseToC};
 
 // Releases whatever blocks were obtained, on every way out.
 class HeapBlocks {
 public:
-    explicit HeapBlocks(const BlockAllocator& heap) : heap_(heap) {}
+    explicit HeapBlocks(const LcmHeap& heap) : heap_(heap) {}
     HeapBlocks(const HeapBlocks&) = delete;
     HeapBlocks& operator=(const HeapBlocks&) = delete;
     ~HeapBlocks()
@@ -29,7 +33,7 @@ public:
     }
 
 private:
-    const BlockAllocator& heap_;
+    const LcmHeap& heap_;
     void* blocks_[3] = {};
     int held_ = 0;
 };
@@ -40,7 +44,7 @@ private:
 // values. Each partial product divides the multiple, so the first product
 // that leaves 64 bits means the multiple does, whatever the values' order.
 std::int32_t LcmOfList(const std::uint64_t* values, std::uint32_t count, std::uint64_t* result,
-                       const BlockAllocator& heap)
+                       const LcmHeap& heap)
 {
     if (count == 0 || result == nullptr) {
         return -1;
@@ -103,5 +107,5 @@ std::int32_t LcmOfList(const std::uint64_t* values, std::uint32_t count, std::ui
 
 std::int32_t LcmOfList(const std::uint64_t* values, std::uint32_t count, std::uint64_t* result)
 {
-    return LcmOfList(values, count, result, SystemAllocator());
+    return LcmOfList(values, count, result, C_HEAP);
 }

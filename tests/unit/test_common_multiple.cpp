@@ -6,8 +6,8 @@
 #include <random>
 #include <vector>
 
-#include "common/block_allocator.h"
-#include "numtheory/common_multiple.h"
+#include "numtheory/numtheory.h"
+#include "numtheory/detail/prime_power.h"
 #include "support/reference_models.h"
 
 namespace {
@@ -167,7 +167,7 @@ struct FailingHeap {
 
 TEST(LcmOfList, AllocationFailureAtEachBlockFreesTheOthers)
 {
-    const BlockAllocator heap{&FailingHeap::Allocate, &FailingHeap::Release};
+    const LcmHeap heap{&FailingHeap::Allocate, &FailingHeap::Release};
     const Values lists[] = {{12, 18, 24}, {1, 1}};  // the second needs zero-sized lists
     for (const auto& values : lists) {
         for (int refuse = 0; refuse < 3; ++refuse) {

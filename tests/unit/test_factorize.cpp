@@ -9,12 +9,11 @@
 #include <utility>
 #include <vector>
 
-#include "numtheory/ecm.h"
-#include "numtheory/factor_list.h"
-#include "numtheory/modular_inverse.h"
-#include "numtheory/montgomery.h"
-#include "numtheory/montgomery_lazy.h"
-#include "numtheory/prime_search.h"
+#include "numtheory/detail/ecm.h"
+#include "numtheory/numtheory.h"
+#include "numtheory/detail/modular_inverse.h"
+#include "numtheory/detail/montgomery.h"
+#include "numtheory/detail/montgomery_lazy.h"
 #include "support/reference_models.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "functions/format_factors.h"
 #include "hostabi/exports.h"
-#include "numtheory/factor_list.h"
+#include "numtheory/numtheory.h"
 #include "support/host_double.h"
 #include "support/module_call.h"
 

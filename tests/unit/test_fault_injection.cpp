@@ -17,8 +17,8 @@
 #include "args/escapes.h"
 #include "common/block_allocator.h"
 #include "common/limits.h"
-#include "numtheory/common_multiple.h"
 #include "hostabi/exports.h"
+#include "numtheory/numtheory.h"
 #include "support/host_double.h"
 #include "support/module_call.h"
 
@@ -58,6 +58,7 @@ struct RefusingHeap {
 };
 
 const BlockAllocator kHeap{&RefusingHeap::Allocate, &RefusingHeap::Release};
+const LcmHeap kLcmHeap{&RefusingHeap::Allocate, &RefusingHeap::Release};
 
 // 32 large multiples of 2*3*5*...*47 (up to 15 distinct primes each): the most factor
 // records and the longest prime and exponent lists LcmOfList can be given.
@@ -101,7 +102,7 @@ TEST(FaultInjection, LcmOfListAtEachRequestOfTheWidestList)
         host_double::Reset();
         RefusingHeap::Reset(site.refuse);
         std::uint64_t result = 77;
-        EXPECT_EQ(LcmOfList(values.data(), static_cast<std::uint32_t>(values.size()), &result, kHeap),
+        EXPECT_EQ(LcmOfList(values.data(), static_cast<std::uint32_t>(values.size()), &result, kLcmHeap),
                   site.expectStatus)
             << site.name;
         EXPECT_EQ(RefusingHeap::requests, site.refuse >= 0 ? site.refuse + 1 : 3) << site.name;

@@ -1,4 +1,4 @@
-#include "numtheory/paired_sprp.h"
+#include "numtheory/detail/paired_sprp.h"
 
 #include <bit>
 #include <cstdint>

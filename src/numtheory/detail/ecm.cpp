@@ -1,12 +1,13 @@
-#include "numtheory/ecm.h"
+#include "numtheory/detail/ecm.h"
 
 #include <array>
 #include <bit>
 
-#include "numtheory/binary_gcd.h"
-#include "numtheory/modular_inverse.h"
-#include "numtheory/montgomery.h"
-#include "numtheory/montgomery_lazy.h"
+#include "numtheory/detail/binary_gcd.h"
+#include "numtheory/detail/modular_inverse.h"
+#include "numtheory/detail/montgomery.h"
+#include "numtheory/detail/montgomery_lazy.h"
+#include "numtheory/detail/small_primes.h"
 
 // Lenstra's elliptic-curve method (H. W. Lenstra, "Factoring integers with
 // elliptic curves", Annals of Mathematics 126, 1987) on Montgomery curves
@@ -40,19 +41,6 @@ struct Multiplier {
     int bits = 0;
 };
 
-constexpr bool IsSmallPrime(int v)
-{
-    if (v < 2) {
-        return false;
-    }
-    for (int d = 2; d * d <= v; ++d) {
-        if (v % d == 0) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // The largest power of p not above bound (1 when p > bound).
 constexpr std::uint64_t LargestPower(std::uint64_t p, std::uint64_t bound)
 {
@@ -71,7 +59,7 @@ constexpr Multiplier MakeMultiplier(int b0, int b1)
     Multiplier k;
     k.words[0] = 1;
     for (int p = 2; p <= b1; ++p) {
-        if (!IsSmallPrime(p)) {
+        if (!IsPrimeByTrialDivision(static_cast<std::uint64_t>(p))) {
             continue;
         }
         const auto prime = static_cast<std::uint64_t>(p);
@@ -139,7 +127,7 @@ constexpr Stage2Plan<B1, B2> MakeStage2Plan()
         BabyMask mask = 0;
         for (int i = 0; i < Plan::BABY_COUNT; ++i) {
             for (const int q : {D * m - BABY[static_cast<std::size_t>(i)], D * m + BABY[static_cast<std::size_t>(i)]}) {
-                if (q > B1 && q <= B2 && IsSmallPrime(q)) {
+                if (q > B1 && q <= B2 && IsPrimeByTrialDivision(static_cast<std::uint64_t>(q))) {
                     mask |= BabyMask{1} << i;
                 }
             }

@@ -1,7 +1,7 @@
-#include "numtheory/pollard_brent.h"
+#include "numtheory/detail/pollard_brent.h"
 
-#include "numtheory/binary_gcd.h"
-#include "numtheory/montgomery.h"
+#include "numtheory/detail/binary_gcd.h"
+#include "numtheory/detail/montgomery.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "numtheory/probable_prime.h"
+#include "numtheory/detail/probable_prime.h"
 
 #include <bit>
 
-#include "numtheory/isqrt.h"
-#include "numtheory/montgomery_lazy.h"
+#include "numtheory/detail/montgomery_lazy.h"
+#include "numtheory/numtheory.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 
 #include <cstdint>
 
-#include "numtheory/montgomery.h"
+#include "numtheory/detail/montgomery.h"
 
 class LazyMontgomery {
 public:

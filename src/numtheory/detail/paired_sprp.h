@@ -1,6 +1,6 @@
 #pragma once
 
-#include "numtheory/montgomery.h"
+#include "numtheory/detail/montgomery.h"
 
 // Strong probable-prime tests to base 2 of two odd moduli of the same bit
 // length, above 2^32, run in lockstep: each test is one chain of dependent

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "numtheory/montgomery.h"
+#include "numtheory/detail/montgomery.h"
 
 // Strong probable-prime (Miller-Rabin) test of odd n > 2 to base 2.
 bool IsStrongProbablePrimeBase2(const Montgomery& mont);

@@ -10,7 +10,7 @@
 #include <array>
 #include <cstdint>
 
-#include "numtheory/montgomery.h"
+#include "numtheory/detail/montgomery.h"
 
 struct SmallPrime {
     std::uint64_t prime;
@@ -25,24 +25,31 @@ struct SmallPrime {
 constexpr std::uint64_t SMALL_PRIME_BOUND = 4096;
 constexpr int SMALL_PRIME_COUNT = 563;  // odd primes below 4096
 
-namespace detail {
+// Primality by trial division, for the tables built at compile time only.
+constexpr bool IsPrimeByTrialDivision(std::uint64_t v)
+{
+    if (v < 2) {
+        return false;
+    }
+    for (std::uint64_t d = 2; d * d <= v; ++d) {
+        if (v % d == 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
 constexpr std::array<SmallPrime, SMALL_PRIME_COUNT> MakeSmallPrimeTable()
 {
-    std::array<bool, SMALL_PRIME_BOUND> composite{};
     std::array<SmallPrime, SMALL_PRIME_COUNT> table{};
-    int k = 0;
+    std::size_t k = 0;
     for (std::uint64_t i = 3; i < SMALL_PRIME_BOUND; i += 2) {
-        if (composite[i]) {
-            continue;
+        if (IsPrimeByTrialDivision(i)) {
+            table[k++] = SmallPrime{i, InverseMod2To64(i), ~std::uint64_t{0} / i};
         }
-        for (std::uint64_t j = i * i; j < SMALL_PRIME_BOUND; j += 2 * i) {
-            composite[j] = true;
-        }
-        table[static_cast<std::size_t>(k++)] = SmallPrime{i, InverseMod2To64(i), ~std::uint64_t{0} / i};
     }
     return table;
 }
-}  // namespace detail
 
-inline constexpr std::array<SmallPrime, SMALL_PRIME_COUNT> SMALL_PRIMES = detail::MakeSmallPrimeTable();
+inline constexpr std::array<SmallPrime, SMALL_PRIME_COUNT> SMALL_PRIMES = MakeSmallPrimeTable();
 static_assert(SMALL_PRIMES[0].prime == 3 && SMALL_PRIMES[SMALL_PRIME_COUNT - 1].prime == 4093);
