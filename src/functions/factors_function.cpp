@@ -54,7 +54,9 @@ extern "C" int f_factors(HostChar* hostBuffer)
 
     std::uint64_t value = 0;
     OutputRadix radix = OutputRadix::Decimal;
-    if (std::int32_t status = GetValueArg(ArgItem(table, ITEM_VALUE), &value, &radix); status != 0) {
+    const char16_t* valueItem = ArgItem(table, ITEM_VALUE);
+    const std::size_t room = static_cast<std::size_t>(table.text + MAX_ARG_LEN - valueItem);  // to the table's end
+    if (std::int32_t status = GetValueArg(valueItem, room, &value, &radix); status != 0) {
         return status;
     }
     FactorList factors;
