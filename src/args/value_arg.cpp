@@ -16,12 +16,6 @@ bool HasHexPrefix(const char16_t* text)
     return text[0] == u'0' && ToUpperChar(text[1]) == u'X' && IsHexDigit(text[2]);
 }
 
-unsigned DigitValue(char16_t c)
-{
-    if (IsDecimalDigit(c)) return static_cast<unsigned>(c - u'0');
-    return static_cast<unsigned>(ToUpperChar(c) - u'A') + 10;
-}
-
 bool IsDigitOfBase(char16_t c, unsigned base) { return base == 16 ? IsHexDigit(c) : IsDecimalDigit(c); }
 
 bool AllDigitsOfBase(const char16_t* text, unsigned base)
@@ -66,7 +60,7 @@ const char16_t* ConvertDigits(const char16_t* text, unsigned base, std::uint64_t
 {
     if (base == 16 && HasHexPrefix(text)) text += 2;
     DigitRun run;
-    for (; IsDigitOfBase(*text, base); ++text) run.Add(DigitValue(*text), base);
+    for (; IsDigitOfBase(*text, base); ++text) run.Add(HexDigitValue(*text), base);
     *value = run.value;
     *overflow = run.overflow;
     return text;
