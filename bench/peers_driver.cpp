@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "common/limits.h"
-#include "host/exports.h"
+#include "hostabi/exports.h"
 #include "numtheory/numtheory.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "host/host_services.h"
+#include "hostabi/host_services.h"
 #include "system.h"
 
 // Writes text and CR LF to standard output.

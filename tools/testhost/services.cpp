@@ -6,7 +6,7 @@
 #ifndef _WIN32
 #pragma GCC visibility push(default)  // on Windows TakeCmd.def lists the exports
 #endif
-#include "host/host_services.h"
+#include "hostabi/host_services.h"
 #include "testhost_api.h"
 #ifndef _WIN32
 #pragma GCC visibility pop

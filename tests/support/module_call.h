@@ -5,7 +5,7 @@
 #include <string>
 
 #include "common/limits.h"
-#include "platform/host_char.h"
+#include "hostabi/host_char.h"
 
 struct ModuleCall {
     int status;

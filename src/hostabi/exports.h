@@ -1,7 +1,7 @@
 // The module's entry points, as the host sees them.
 #pragma once
 
-#include "platform/host_char.h"
+#include "hostabi/host_char.h"
 
 #ifdef _WIN32
 #define TOVRIN_EXPORT  // the export table comes from Tovrin.def
@@ -27,3 +27,6 @@ TOVRIN_EXPORT int f_factors(HostChar* buffer);
 TOVRIN_EXPORT int f_gcf(HostChar* buffer);
 TOVRIN_EXPORT int f_lcm(HostChar* buffer);
 }
+
+// The signature every variable function shares.
+using VariableFunctionExport = int (*)(HostChar* buffer);

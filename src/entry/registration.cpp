@@ -1,10 +1,13 @@
 // Registration and load: what the host asks of a plug-in before and after it
 // uses its functions.
+#include "build_info.h"
 #include "common/limits.h"
+#include "common/plugin_name.h"
 #include "common/text.h"
-#include "host/exports.h"
-#include "host/host_services.h"
-#include "host/plugin_info.h"
+#include "entry/function_table.h"
+#include "hostabi/exports.h"
+#include "hostabi/host_services.h"
+#include "hostabi/plugin_info.h"
 
 namespace {
 PluginInfo g_pluginInfo;  // zero at load; bytes 60 to 79 stay zero
@@ -13,11 +16,11 @@ PluginInfo g_pluginInfo;  // zero at load; bytes 60 to 79 stay zero
 extern "C" PluginInfo* GetPluginInfo()
 {
     g_pluginInfo.name = ToHost(PLUGIN_NAME);
-    g_pluginInfo.author = ToHost(u"The Tovrin developers");
-    g_pluginInfo.email = ToHost(u"tovrin@example.org");
-    g_pluginInfo.webPage = ToHost(u"https://example.org/tovrin");
+    g_pluginInfo.author = ToHost(PLUGIN_AUTHOR);
+    g_pluginInfo.email = ToHost(PLUGIN_EMAIL);
+    g_pluginInfo.webPage = ToHost(PLUGIN_WEB_PAGE);
     g_pluginInfo.description = ToHost(u"Implements @ISPRIME, @PRIME, @LPRIME, and related functions.");
-    g_pluginInfo.functions = ToHost(u"@factors,@gcf,@isprime,@isqrt,@lcm,@lprime,@prime");
+    g_pluginInfo.functions = ToHost(REGISTERED_FUNCTION_LIST.data());
     g_pluginInfo.majorVersion = VERSION_MAJOR;
     g_pluginInfo.minorVersion = VERSION_MINOR;
     g_pluginInfo.buildNumber = VERSION_BUILD;

@@ -3,7 +3,7 @@
 // module (the stand-in host, or the unit tests' double) defines them.
 #pragma once
 
-#include "platform/host_char.h"
+#include "hostabi/host_char.h"
 
 extern "C" {
 // Formats and writes to standard output. Only the load line uses it.

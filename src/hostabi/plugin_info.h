@@ -6,8 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "common/plugin_name.h"
-#include "platform/host_char.h"
+#include "hostabi/host_char.h"
 
 struct PluginInfo {
     const HostChar* name;
@@ -34,7 +33,3 @@ static_assert(offsetof(PluginInfo, minorVersion) == 52);
 static_assert(offsetof(PluginInfo, buildNumber) == 56);
 static_assert(offsetof(PluginInfo, reserved) == 60);
 static_assert(sizeof(PluginInfo) == 80);
-
-constexpr std::int32_t VERSION_MAJOR = 0;
-constexpr std::int32_t VERSION_MINOR = 99;
-constexpr std::int32_t VERSION_BUILD = 16;

@@ -3,11 +3,14 @@
 #include <cstdarg>
 #include <cstdint>
 #include <map>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include "common/text.h"
+#include "evaluate.h"
 #include "expand.h"
 #include "format.h"
-#include "host/host_services.h"
+#include "hostabi/host_services.h"
 #include "utf.h"
 
 namespace host_double {
@@ -22,7 +25,29 @@ struct State {
     Record record;
     std::map<std::u16string, std::u16string> variables{{u"_batch", u"0"}, {u"_transient", u"0"}, {u"_pipe", u"0"}};
     std::map<std::u16string, Answer, std::less<>> answers;
+    bool standInEvaluator = false;
 };
+
+// The stand-in evaluator recurses once per parenthesis; keep it to the few
+// forms worth evaluating, out of the way of a fuzzer's deep nesting.
+constexpr std::size_t MAX_STAND_IN_EXPRESSION = 256;
+constexpr int MAX_STAND_IN_NESTING = 32;
+
+bool StandInAccepts(const std::u16string& text)
+{
+    if (text.size() > MAX_STAND_IN_EXPRESSION) return false;
+    int open = 0;
+    for (char16_t c : text)
+        if (c == u'(' && ++open > MAX_STAND_IN_NESTING) return false;
+    return true;
+}
+
+bool IsNullDevice(int fd)
+{
+    struct stat null {}, now {};
+    if (stat("/dev/null", &null) != 0 || fstat(fd, &now) != 0) return false;
+    return S_ISCHR(now.st_mode) && now.st_rdev == null.st_rdev;
+}
 
 State& TheState()
 {
@@ -33,8 +58,7 @@ State& TheState()
 std::u16string Key(std::u16string_view name)
 {
     std::u16string key(name);
-    for (char16_t& c : key)
-        if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 0x20);
+    for (char16_t& c : key) c = ToLowerAscii(c);
     return key;
 }
 
@@ -66,6 +90,8 @@ void SetVariable(std::u16string_view name, std::u16string_view value)
     else
         TheState().variables[Key(name)] = std::u16string(value);
 }
+
+void UseStandInEvaluator(bool enabled) { TheState().standInEvaluator = enabled; }
 
 void SetAnswer(std::u16string_view expression, int status, std::u16string_view result)
 {
@@ -125,15 +151,27 @@ int ExpandVariables(HostChar* buffer, int /*flags*/)
 int Evaluate(HostChar* buffer)
 {
     const std::u16string text(FromHost(buffer));
-    TheState().record.evaluate.push_back(text);
+    host_double::Record& record = TheState().record;
+    const bool silenced = host_double::IsNullDevice(1) && host_double::IsNullDevice(2);
+    record.evaluate.push_back(text);
+    if (!silenced) ++record.unsilencedEvaluates;
+
+    int status = 1;
+    std::u16string result;
     const auto found = TheState().answers.find(text);
-    if (found == TheState().answers.end()) {
-        const std::string line = "host double: bad expression: " + Utf16ToUtf8(text) + "\r\n";
-        [[maybe_unused]] const ssize_t written = write(2, line.data(), line.size());
-        return 1;
+    if (found != TheState().answers.end()) {
+        status = found->second.status;
+        result = found->second.result;
+    } else if (TheState().standInEvaluator && host_double::StandInAccepts(text) && EvaluateExpression(text, result)) {
+        status = 0;
     }
-    if (found->second.status == 0) host_double::Store(buffer, found->second.result);
-    return found->second.status;
+    if (status == 1 && found == TheState().answers.end()) {
+        const std::string line = "host double: bad expression: " + Utf16ToUtf8(text.substr(0, 80)) + "\r\n";
+        [[maybe_unused]] const ssize_t written = write(2, line.data(), line.size());
+    }
+    if (status == 0) host_double::Store(buffer, result);
+    record.evaluateOutcomes.push_back({status, status == 0 ? result : std::u16string(), silenced});
+    return status;
 }
 
 }  // extern "C"
