@@ -75,7 +75,6 @@ int main(int argc, char** argv)
         total += c;
     }
     std::printf("%d bits, %d products: %.2f curves on average, p99.9 %d, max %d; %.2f us per product\n", bits, count,
-                total / count, curves[static_cast<std::size_t>(count) * 999 / 1000], curves.back(),
-                best / count * 1e6);
+                total / count, curves[static_cast<std::size_t>(count) * 999 / 1000], curves.back(), best / count * 1e6);
     return 0;
 }

@@ -51,9 +51,9 @@ double TimeFactorize(std::uint64_t value, int runs, std::uint64_t p = 0, std::ui
                 product *= list.factors[i];
             }
         }
-        const bool expected = p == 0 || (p == q ? count == 1 && list.factors[0] == p && list.exponents[0] == 2
-                                                : count == 2 && list.factors[0] == std::min(p, q) &&
-                                                      list.factors[1] == std::max(p, q));
+        const bool expected =
+            p == 0 || (p == q ? count == 1 && list.factors[0] == p && list.exponents[0] == 2
+                              : count == 2 && list.factors[0] == std::min(p, q) && list.factors[1] == std::max(p, q));
         if (count < 1 || product != value || !expected) {
             std::fprintf(stderr, "wrong factorization of %llu\n", static_cast<unsigned long long>(value));
             std::exit(1);
@@ -137,8 +137,7 @@ int main(int argc, char** argv)
     std::printf("%ld products of two primes in [2^31, 2^32), seed %llu, best of %d per value, us per call:\n", count,
                 static_cast<unsigned long long>(seed), best);
     std::printf("  p50 %.1f  p90 %.1f  p99 %.1f  p99.9 %.1f  max %.1f  mean %.2f\n", Percentile(sorted, 0.5),
-                Percentile(sorted, 0.9), Percentile(sorted, 0.99), Percentile(sorted, 0.999), sorted.back(),
-                [&] {
+                Percentile(sorted, 0.9), Percentile(sorted, 0.99), Percentile(sorted, 0.999), sorted.back(), [&] {
                     double sum = 0;
                     for (const double s : sorted) {
                         sum += s;

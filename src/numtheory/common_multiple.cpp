@@ -69,8 +69,7 @@ bool MultipleOverflows(const std::uint64_t* values, std::uint32_t count)
 // blocks are still all taken first, each as large as the values can need
 // (MAX_FACTORS primes per value), so that a heap that refuses one gives
 // "not enough memory" whatever the values.
-std::int32_t LcmOfList(const std::uint64_t* values, std::uint32_t count, std::uint64_t* result,
-                       const LcmHeap& heap)
+std::int32_t LcmOfList(const std::uint64_t* values, std::uint32_t count, std::uint64_t* result, const LcmHeap& heap)
 {
     if (count == 0 || result == nullptr) {
         return -1;

@@ -6,8 +6,8 @@
 #include <random>
 #include <vector>
 
-#include "numtheory/numtheory.h"
 #include "numtheory/detail/prime_power.h"
+#include "numtheory/numtheory.h"
 #include "support/reference_models.h"
 
 namespace {

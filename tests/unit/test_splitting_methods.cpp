@@ -75,13 +75,12 @@ TEST(EllipticCurves, SplitBalancedSemiprimesWithinAFewCurves)
 TEST(EllipticCurves, SplitOtherShapes)
 {
     const std::uint64_t values[] = {
-        1031ull * 4294967291ull,             // smallest prime the cofactor can have
-        1048573ull * 2097143 * 4194301,      // three factors of 20 to 22 bits
-        18446744073514984313ull,             // 7079069 * 2605814984077
-        18446744065003530109ull,             // 740850623 * 24899410883
-        4150515078229551277ull,              // 2025521909 * 2049108953
-        10218349140241774913ull,
-        13250036490628312909ull,
+        1031ull * 4294967291ull,         // smallest prime the cofactor can have
+        1048573ull * 2097143 * 4194301,  // three factors of 20 to 22 bits
+        18446744073514984313ull,         // 7079069 * 2605814984077
+        18446744065003530109ull,         // 740850623 * 24899410883
+        4150515078229551277ull,          // 2025521909 * 2049108953
+        10218349140241774913ull,        13250036490628312909ull,
     };
     for (const std::uint64_t n : values) {
         const std::uint64_t d = FindFactorEcm(n);
@@ -115,11 +114,11 @@ TEST(PollardBrent, SplitsCompositesOfEverySize)
         }
     }
     const std::uint64_t others[] = {
-        1031ull * 17179869143ull,                 // a 10-bit and a 34-bit prime
-        1031ull * 17592186044399ull * 1033,       // three factors, one of 44 bits
-        4294967291ull * 4294967291ull,            // a prime squared
-        2097143ull * 2097143 * 2097143,           // a cube
-        4093ull * 4093 * 4093 * 4093 * 4093,      // a fifth power
+        1031ull * 17179869143ull,             // a 10-bit and a 34-bit prime
+        1031ull * 17592186044399ull * 1033,   // three factors, one of 44 bits
+        4294967291ull * 4294967291ull,        // a prime squared
+        2097143ull * 2097143 * 2097143,       // a cube
+        4093ull * 4093 * 4093 * 4093 * 4093,  // a fifth power
         18446744073514984313ull,
     };
     composites.insert(composites.end(), std::begin(others), std::end(others));

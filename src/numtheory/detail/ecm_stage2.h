@@ -90,8 +90,7 @@ struct Stage2Tables {
 // difference [j - 12]Q (x([-1]Q) = x(Q)), a third fewer additions than
 // walking every odd j by 2Q. Also returns [2]Q, which the giant steps need.
 template <int D, typename Arith>
-void MakeBabySteps(const CurvePair<Arith>& curves, const CurvePoints& q, CurvePoints (&odd)[D / 4 + 1],
-                   CurvePoints& q2)
+void MakeBabySteps(const CurvePair<Arith>& curves, const CurvePoints& q, CurvePoints (&odd)[D / 4 + 1], CurvePoints& q2)
 {
     odd[0] = q;
     q2 = curves.Double(q);
@@ -126,8 +125,7 @@ void MakeGiantSteps(const CurvePair<Arith>& curves, const CurvePoints (&odd)[D /
 
 // Stage 2 from Q = kP on LANES curves, to the bounds B1 and B2.
 template <int B1, int B2, typename Arith>
-void RunStage2(const Montgomery& mont, const CurvePair<Arith>& curves, const CurvePoints& q,
-               std::uint64_t (&g)[LANES])
+void RunStage2(const Montgomery& mont, const CurvePair<Arith>& curves, const CurvePoints& q, std::uint64_t (&g)[LANES])
 {
     using Plan = Stage2Plan<B1, B2>;
     constexpr int D = Plan::D;
