@@ -1,6 +1,7 @@
 #include "args/value_arg.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "args/error_report.h"
 #include "args/messages.h"
@@ -13,12 +14,6 @@ namespace {
 bool HasHexPrefix(const char16_t* text)
 {
     return text[0] == u'0' && ToUpperChar(text[1]) == u'X' && IsHexDigit(text[2]);
-}
-
-unsigned DigitValue(char16_t c)
-{
-    if (IsDecimalDigit(c)) return static_cast<unsigned>(c - u'0');
-    return static_cast<unsigned>(ToUpperChar(c) - u'A') + 10;
 }
 
 bool IsDigitOfBase(char16_t c, unsigned base) { return base == 16 ? IsHexDigit(c) : IsDecimalDigit(c); }
@@ -44,20 +39,30 @@ bool CutRadixSuffix(char16_t* text, std::size_t length, OutputRadix* radix)
     return true;
 }
 
+// Digits of one base, accumulated with an exact overflow test (no division):
+// the literal is out of range exactly when its value exceeds 2^64 - 1.
+struct DigitRun {
+    std::uint64_t value = 0;
+    bool overflow = false;
+
+    void Add(unsigned digit, unsigned base)
+    {
+        std::uint64_t shifted = 0;
+        overflow |= __builtin_mul_overflow(value, std::uint64_t{base}, &shifted);
+        overflow |= __builtin_add_overflow(shifted, std::uint64_t{digit}, &value);
+    }
+};
+
 // The C library's text-to-unsigned conversion as far as our callers can reach
 // it: the text starts with a digit of the base; in base 16 one more "0x" is
 // accepted in front of the digits. Digits past an overflow are still consumed.
 const char16_t* ConvertDigits(const char16_t* text, unsigned base, std::uint64_t* value, bool* overflow)
 {
     if (base == 16 && HasHexPrefix(text)) text += 2;
-    std::uint64_t result = 0;
-    *overflow = false;
-    for (; IsDigitOfBase(*text, base); ++text) {
-        unsigned digit = DigitValue(*text);
-        if (result > (UINT64_MAX - digit) / base) *overflow = true;
-        result = result * base + digit;
-    }
-    *value = result;
+    DigitRun run;
+    for (; IsDigitOfBase(*text, base); ++text) run.Add(HexDigitValue(*text), base);
+    *value = run.value;
+    *overflow = run.overflow;
     return text;
 }
 
@@ -110,9 +115,150 @@ std::int32_t ParseUInt64(const char16_t* text, std::uint64_t* value)
     return 0;
 }
 
+namespace {
+
+// Four UTF-16 units in one 64-bit word (the first unit in the low bits):
+// true when each is a decimal digit.
+bool AreFourDecimalDigits(std::uint64_t units)
+{
+    constexpr std::uint64_t HIGH_BITS = 0xFFF0FFF0FFF0FFF0ull;  // all but a lane's low nibble
+    constexpr std::uint64_t ZERO_LANES = 0x0030003000300030ull;
+    constexpr std::uint64_t NIBBLES = 0x000F000F000F000Full;
+    constexpr std::uint64_t SIX = 0x0006000600060006ull;        // a nibble of 10..15 carries into bit 4
+    constexpr std::uint64_t CARRY = 0x0010001000100010ull;
+    return (units & HIGH_BITS) == ZERO_LANES && (((units & NIBBLES) + SIX) & CARRY) == 0;
+}
+
+// The value of four decimal digits d0 d1 d2 d3 (d0 first in the text):
+// one multiply-add pairs them as d0*10+d1 and d2*10+d3, a second joins the pairs.
+std::uint64_t FourDigitValue(std::uint64_t units)
+{
+    const std::uint64_t digits = units & 0x000F000F000F000Full;
+    const std::uint64_t pairs = (digits * 10 + (digits >> 16)) & 0x0000FFFF0000FFFFull;
+    return ((pairs * (1 + (100ull << 32))) >> 32) & 0xFFFFFFFFull;
+}
+
+// The digits of a plain literal, read without a division or an overflow test
+// per digit: leading zeros never change the value, and fewer significant
+// digits than a 64-bit value can have (19 decimal, 16 hexadecimal) cannot
+// overflow, so only a 20th decimal digit needs checking. Units before
+// wideReadEnd may be read four at a time (the caller knows the buffer's
+// size); beyond it only units up to the terminator are read. Returns the
+// position after the digits, or null when the value exceeds 2^64 - 1.
+const char16_t* ReadDecimalDigits(const char16_t* at, const char16_t* wideReadEnd, std::uint64_t* value)
+{
+    while (*at == u'0') ++at;
+    std::uint64_t result = 0;
+    const char16_t* const first = at;
+    // Four digits a step, for the first 16 at most.
+    while (at - first <= 12 && wideReadEnd - at >= 4) {
+        std::uint64_t units = 0;
+        std::memcpy(&units, at, sizeof units);
+        if (!AreFourDecimalDigits(units)) break;
+        result = result * 10000 + FourDigitValue(units);
+        at += 4;
+    }
+    // Then two a step, up to 18. Reading at[1] is safe once at[0] is a
+    // digit: the text goes on at least to its terminator.
+    for (const char16_t* const pairsEnd = first + 18; at < pairsEnd; at += 2) {
+        const unsigned high = static_cast<unsigned>(at[0]) - u'0';
+        if (high > 9) break;
+        const unsigned low = static_cast<unsigned>(at[1]) - u'0';
+        if (low > 9) {
+            result = result * 10 + high;
+            ++at;
+            break;
+        }
+        result = result * 100 + high * 10 + low;
+    }
+    // After 18 digits (below 10^18) a 19th cannot overflow, a 20th can, a
+    // 21st always does.
+    unsigned digit = 0;
+    if (at - first == 18 && (digit = static_cast<unsigned>(*at) - u'0') <= 9) {
+        result = result * 10 + digit;
+        ++at;
+        if ((digit = static_cast<unsigned>(*at) - u'0') <= 9) {
+            if (__builtin_mul_overflow(result, std::uint64_t{10}, &result)) return nullptr;
+            if (__builtin_add_overflow(result, std::uint64_t{digit}, &result)) return nullptr;
+            ++at;
+            if (static_cast<unsigned>(*at) - u'0' <= 9) return nullptr;
+        }
+    }
+    *value = result;
+    return at;
+}
+
+unsigned HexDigitValue(char16_t c)  // 16 for a unit that is no hexadecimal digit
+{
+    const unsigned decimal = static_cast<unsigned>(c) - u'0';
+    if (decimal <= 9) return decimal;
+    const unsigned letter = (static_cast<unsigned>(c) | 0x20u) - u'a';  // either case
+    return letter <= 5 ? letter + 10 : 16;
+}
+
+const char16_t* ReadHexDigits(const char16_t* at, std::uint64_t* value)
+{
+    while (*at == u'0') ++at;
+    std::uint64_t result = 0;
+    const char16_t* const first = at;
+    for (unsigned digit = 0; (digit = HexDigitValue(*at)) < 16; ++at) {
+        if (at - first == 16) return nullptr;  // a 17th significant digit
+        result = (result << 4) | digit;
+    }
+    *value = result;
+    return at;
+}
+
+// The common case in one pass over the text: blanks, a plain decimal or
+// "0x" literal, blanks, an optional "=X"/"=H" when radix is wanted, blanks.
+// Returns false, having changed nothing, for anything else (an expression,
+// a literal out of range, an empty text, a text of MAX_ARG_LEN units or
+// more); the general path then decides, and reports, exactly as before.
+bool ReadPlainLiteral(const char16_t* text, std::size_t capacity, std::uint64_t* value, OutputRadix* radix)
+{
+    const char16_t* at = text;
+    while (IsWhiteSpace(*at)) ++at;
+
+    std::uint64_t literal = 0;
+    if (HasHexPrefix(at)) {
+        at = ReadHexDigits(at + 2, &literal);
+    } else if (IsDecimalDigit(*at)) {
+        at = ReadDecimalDigits(at, text + capacity, &literal);
+    } else {
+        return false;
+    }
+    if (at == nullptr) return false;
+
+    // After the digits only blanks, one suffix and blanks may follow.
+    while (IsWhiteSpace(*at)) ++at;
+    OutputRadix suffix = OutputRadix::Decimal;
+    bool hasSuffix = false;
+    if (*at == u'=' && radix != nullptr) {
+        const char16_t letter = ToUpperChar(at[1]);
+        if (letter != u'X' && letter != u'H') return false;
+        suffix = letter == u'H' ? OutputRadix::BareHex : OutputRadix::PrefixedHex;
+        hasSuffix = true;
+        at += 2;
+        while (IsWhiteSpace(*at)) ++at;
+    }
+    if (*at != 0 || at - text >= MAX_ARG_LEN - 1) return false;
+
+    *value = literal;
+    if (hasSuffix) *radix = suffix;
+    return true;
+}
+
+}  // namespace
+
 std::int32_t GetValueArg(const char16_t* text, std::uint64_t* value, OutputRadix* radix)
 {
+    return GetValueArg(text, 0, value, radix);
+}
+
+std::int32_t GetValueArg(const char16_t* text, std::size_t capacity, std::uint64_t* value, OutputRadix* radix)
+{
     if (text == nullptr || value == nullptr) return 1;
+    if (ReadPlainLiteral(text, capacity, value, radix)) return 0;
 
     // Only the evaluator ever sees past the terminator, so the zero fill
     // beyond the text is done just before the copy goes to it.

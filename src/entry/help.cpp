@@ -8,18 +8,13 @@
 
 namespace {
 
-constexpr char16_t FoldAsciiCase(char16_t c)
-{
-    return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 0x20) : c;
-}
-
 // Case is ignored for ASCII letters only; every other unit must match as it
 // is, and nothing is trimmed, so "@gcf " and "gcf" match no function.
 bool NameMatches(const char16_t* given, const char16_t* name)
 {
     std::size_t i = 0;
     for (; given[i] != 0 && name[i] != 0; ++i) {
-        if (FoldAsciiCase(given[i]) != FoldAsciiCase(name[i])) return false;
+        if (ToLowerAscii(given[i]) != ToLowerAscii(name[i])) return false;
     }
     return given[i] == 0 && name[i] == 0;
 }

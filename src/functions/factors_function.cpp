@@ -38,8 +38,10 @@ extern "C" int f_factors(HostChar* hostBuffer)
 {
     if (hostBuffer == nullptr) return 1;
     char16_t* buffer = FromHost(hostBuffer);
-    char16_t multiplySymbol[MAX_ITEM_LEN] = {};
-    char16_t powerSymbol[MAX_ITEM_LEN] = {};
+    char16_t multiplySymbol[MAX_ITEM_LEN];
+    char16_t powerSymbol[MAX_ITEM_LEN];
+    multiplySymbol[0] = 0;  // an absent symbol stays empty; nothing reads past the terminator
+    powerSymbol[0] = 0;
 
     // A split that overflows has reported it; the items stored before the
     // overflow are still read, as the host's own functions do.
@@ -52,7 +54,9 @@ extern "C" int f_factors(HostChar* hostBuffer)
 
     std::uint64_t value = 0;
     OutputRadix radix = OutputRadix::Decimal;
-    if (std::int32_t status = GetValueArg(ArgItem(table, ITEM_VALUE), &value, &radix); status != 0) {
+    const char16_t* valueItem = ArgItem(table, ITEM_VALUE);
+    const std::size_t room = static_cast<std::size_t>(table.text + MAX_ARG_LEN - valueItem);  // to the table's end
+    if (std::int32_t status = GetValueArg(valueItem, room, &value, &radix); status != 0) {
         return status;
     }
     FactorList factors;
@@ -79,13 +83,13 @@ extern "C" int f_factors(HostChar* hostBuffer)
     const char16_t* multiply = SymbolOrNull(multiplySymbol);
     const char16_t* power = SymbolOrNull(powerSymbol);
 
-    // Formatted aside first, so that a result too long for the buffer leaves
-    // the argument text in place like every other failure.
-    char16_t result[MAX_ARG_LEN];
-    if (FormatFactors(factors, multiply, power, radix, result) == FORMAT_RESULT_TOO_LONG) {
+    // The argument text has been read in full (the table and the symbol
+    // buffers hold copies), so the result can go straight into the buffer; a
+    // result too long for it leaves the argument in place like every other
+    // failure.
+    if (FormatFactors(factors, multiply, power, radix, buffer) == FORMAT_RESULT_TOO_LONG) {
         ReportError(MSG_RESULT_TOO_LONG, MAX_ARG_LEN - 1);
         return -1;
     }
-    CopyText(buffer, MAX_ARG_LEN, result);
     return 0;
 }

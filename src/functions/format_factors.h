@@ -7,7 +7,7 @@
 struct FactorList;
 
 // Returned by FormatFactors when the text would not fit MAX_ARG_LEN units;
-// out is then left empty.
+// out is then left as it was, not a unit written.
 constexpr std::int32_t FORMAT_RESULT_TOO_LONG = -2;
 
 // Writes a prime factorization into out (MAX_ARG_LEN units): each prime once

@@ -5,6 +5,7 @@
 #include "args/messages.h"
 #include "args/result_writer.h"
 #include "args/value_arg.h"
+#include "common/limits.h"
 #include "functions/reports.h"
 #include "hostabi/exports.h"
 #include "numtheory/numtheory.h"
@@ -25,7 +26,7 @@ int RunSingleValue(HostChar* hostBuffer, Compute compute)
     if (hostBuffer == nullptr) return 1;
     char16_t* buffer = FromHost(hostBuffer);
     SingleValue argument;
-    if (int status = GetValueArg(buffer, &argument.value, &argument.radix); status != 0) return status;
+    if (int status = GetValueArg(buffer, MAX_ARG_LEN, &argument.value, &argument.radix); status != 0) return status;
     return compute(buffer, argument);
 }
 

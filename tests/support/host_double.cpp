@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "common/text.h"
 #include "evaluate.h"
 #include "expand.h"
 #include "format.h"
@@ -57,8 +58,7 @@ State& TheState()
 std::u16string Key(std::u16string_view name)
 {
     std::u16string key(name);
-    for (char16_t& c : key)
-        if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 0x20);
+    for (char16_t& c : key) c = ToLowerAscii(c);
     return key;
 }
 

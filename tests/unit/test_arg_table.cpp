@@ -99,7 +99,8 @@ void ExpectItems(const std::vector<Item>& expected, const std::string& where)
 
 }  // namespace
 
-TEST(ParseArgs, DocumentedSplits)
+// The rules of docs/list-splitting.md, one row per rule and flag word.
+TEST(ParseArgs, SplitsAsDescribed)
 {
     const SplitCase cases[] = {
         // @GCF and @LCM
