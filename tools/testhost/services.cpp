@@ -21,12 +21,8 @@
 
 namespace {
 
-// Every buffer a plug-in hands to ExpandVariables holds at least this many
-// units, so an expansion may grow a shorter text up to it (terminator
-// included), and a longer text up to its own length.
-constexpr std::size_t kSmallestExpandBuffer = 1024;
 // The buffer a plug-in hands to Evaluate.
-constexpr std::size_t kEvaluateBuffer = 8192;
+constexpr std::size_t EVALUATE_BUFFER = 8192;
 
 int Emit(HostHandle handle, const std::u16string& text)
 {
@@ -66,11 +62,7 @@ int Qprintf(HostHandle handle, const HostChar* format, ...)
 int ExpandVariables(HostChar* buffer, int /*flags*/)
 {
     if (buffer == nullptr) return 1;
-    const std::u16string_view text = Text(buffer);
-    std::u16string expanded = ExpandVariableReferences(text, FindVariable);
-    const std::size_t capacity = text.size() + 1 > kSmallestExpandBuffer ? text.size() + 1 : kSmallestExpandBuffer;
-    if (expanded.size() >= capacity) expanded.resize(capacity - 1);
-    Store(buffer, expanded);
+    ExpandInPlace(FromHost(buffer), FindVariable);
     return 0;
 }
 
@@ -78,7 +70,7 @@ int Evaluate(HostChar* buffer)
 {
     if (buffer == nullptr) return 1;
     std::u16string result;
-    if (!EvaluateExpression(Text(buffer), result) || result.size() >= kEvaluateBuffer) {
+    if (!EvaluateExpression(Text(buffer), result) || result.size() >= EVALUATE_BUFFER) {
         // The host's own diagnostic, on whatever standard error is right now.
         WriteBytes(CurrentStderr(), "testhost: bad expression: " + Utf16ToUtf8(Text(buffer)) + "\r\n");
         return 1;
