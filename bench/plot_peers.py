@@ -16,23 +16,24 @@ import matplotlib
 matplotlib.use("Agg")
 import matplotlib.pyplot as plt  # noqa: E402
 
-# (key in a row of the json, label, key in the sweep, line style)
+# (key in a row of the json, label, key in the sweep, line style, colour:
+# the same in both panels)
 TOOLS = [
-    ("kernel", "Tovrin kernel", "Tovrin", "o-"),
-    ("export", "Tovrin export", None, None),
-    ("pari", "PARI/GP", "PARI/GP", "s--"),
-    ("gnu", "GNU factor", "GNU factor", "^:"),
-    ("flint", "FLINT", "FLINT", "d-."),
+    ("kernel", "Tovrin kernel", "Tovrin", "o-", "tab:blue"),
+    ("export", "Tovrin export", None, None, "tab:cyan"),
+    ("pari", "PARI/GP", "PARI/GP", "s--", "tab:green"),
+    ("gnu", "GNU factor", "GNU factor", "^:", "tab:red"),
+    ("flint", "FLINT", "FLINT", "d-.", "tab:purple"),
 ]
 
 
 def plot_rows(ax, rows):
     width = 0.8 / len(TOOLS)
-    for k, (key, label, _, _) in enumerate(TOOLS):
+    for k, (key, label, _, _, colour) in enumerate(TOOLS):
         points = [(i, r[key]) for i, r in enumerate(rows) if r.get(key)]
         if points:
             ax.bar([i + (k - (len(TOOLS) - 1) / 2) * width for i, _ in points], [t for _, t in points], width,
-                   label=label)
+                   label=label, color=colour)
     ax.set_yscale("log")
     ax.set_xticks(range(len(rows)))
     ax.set_xticklabels([r["label"].replace(", ", ",\n") for r in rows], fontsize=8)
@@ -43,11 +44,11 @@ def plot_rows(ax, rows):
 
 
 def plot_sweep(ax, sweep):
-    for _, label, key, style in TOOLS:
+    for _, label, key, style, colour in TOOLS:
         if key is None or key not in sweep:
             continue
         points = sorted((int(b), t) for b, t in sweep[key].items())
-        ax.plot([b for b, _ in points], [t for _, t in points], style, label=label if key != "Tovrin" else "Tovrin")
+        ax.plot([b for b, _ in points], [t for _, t in points], style, label=label, color=colour)
     ax.set_yscale("log")
     ax.set_xlabel("bits of n = p q (p, q primes of bits/2 bits each)")
     ax.set_ylabel("microseconds per number (median of rounds)")
