@@ -70,6 +70,21 @@ void BM_NextPrimeFrom_RandomLarge(benchmark::State& state)
 }
 BENCHMARK(BM_NextPrimeFrom_RandomLarge);
 
+// The descending search, from the same kind of starting points.
+void BM_PreviousPrimeFrom_RandomLarge(benchmark::State& state)
+{
+    std::mt19937_64 random(2);
+    std::vector<std::uint64_t> values(1024);
+    for (auto& v : values) {
+        v = random() | (std::uint64_t{1} << 63);
+    }
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(PreviousPrimeFrom(values[i++ & 1023]));
+    }
+}
+BENCHMARK(BM_PreviousPrimeFrom_RandomLarge);
+
 void BM_Factorize_Semiprime(benchmark::State& state)
 {
     std::uint64_t value = 18446743979220271189ull;  // 4294967291 * 4294967279

@@ -450,7 +450,7 @@ int RunValidate(std::size_t total, const std::string& inputs)
     // checked above through IsPrime64; here the search must agree with a
     // plain candidate-by-candidate walk on IsPrime64.
     std::size_t searches = 0;
-    for (std::size_t i = 0; i < 20000; ++i) {
+    for (std::size_t i = 0; i < 200000; ++i) {
         const std::uint64_t v = random() >> (i % 64);
         std::uint64_t next = v < 2 ? 2 : v;
         while (next != 0 && !IsPrime64(next)) {
