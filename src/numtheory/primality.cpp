@@ -28,6 +28,33 @@ constexpr std::array<std::uint64_t, LOOKUP_LIMIT / 64> MakePrimeBits()
 
 constexpr std::array<std::uint64_t, LOOKUP_LIMIT / 64> PRIME_BITS = MakePrimeBits();
 
+// 2 and the first odd primes are tried together, without a branch between
+// them: four random values in five have one of these factors, and a branch
+// per prime would be mispredicted on a good share of them (about every
+// other value on evenness alone). One branch then settles them all.
+constexpr int FIRST_TRIAL_PRIMES = 8;  // 3 .. 23
+static_assert(FIRST_TRIAL_PRIMES <= PRIMALITY_TRIAL_PRIMES);
+
+bool HasFactorAmongFirstPrimes(std::uint64_t value)
+{
+    unsigned found = static_cast<unsigned>((value & 1) == 0);
+    for (int i = 0; i < FIRST_TRIAL_PRIMES; ++i) {
+        found |= static_cast<unsigned>(SMALL_PRIMES[static_cast<std::size_t>(i)].Divides(value));
+    }
+    return found != 0;
+}
+
+// The remaining trial primes, in order, stopping at the first divisor.
+bool HasFactorAmongLaterPrimes(std::uint64_t value)
+{
+    for (int i = FIRST_TRIAL_PRIMES; i < PRIMALITY_TRIAL_PRIMES; ++i) {
+        if (SMALL_PRIMES[static_cast<std::size_t>(i)].Divides(value)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 int IsPrime64(std::uint64_t value)
@@ -35,7 +62,7 @@ int IsPrime64(std::uint64_t value)
     if (value < LOOKUP_LIMIT) {
         return static_cast<int>((PRIME_BITS[static_cast<std::size_t>(value / 64)] >> (value % 64)) & 1);
     }
-    if ((value & 1) == 0 || !IsFreeOfSmallPrimes(value, PRIMALITY_TRIAL_PRIMES)) {
+    if (HasFactorAmongFirstPrimes(value) || HasFactorAmongLaterPrimes(value)) {
         return 0;
     }
     if (value < TrialPrimeSquare(PRIMALITY_TRIAL_PRIMES)) {
