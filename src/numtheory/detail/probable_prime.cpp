@@ -11,13 +11,13 @@ namespace {
 bool StrongTestTail(const Montgomery& mont, std::uint64_t x, int s)
 {
     const std::uint64_t one = mont.One();
-    const std::uint64_t minus_one = mont.Modulus() - one;
-    if (x == one || x == minus_one) {
+    const std::uint64_t minusOne = mont.Modulus() - one;
+    if (x == one || x == minusOne) {
         return true;
     }
     for (int r = 1; r < s; ++r) {
         x = mont.Square(x);
-        if (x == minus_one) {
+        if (x == minusOne) {
             return true;
         }
         if (x == one) {
@@ -36,8 +36,8 @@ int Jacobi(std::uint64_t a, std::uint64_t n)
     while (a != 0) {
         const int twos = std::countr_zero(a);
         a >>= twos;
-        const std::uint64_t n_mod_8 = n & 7;
-        if ((twos & 1) && (n_mod_8 == 3 || n_mod_8 == 5)) {
+        const std::uint64_t nMod8 = n & 7;
+        if ((twos & 1) && (nMod8 == 3 || nMod8 == 5)) {
             result = -result;
         }
         if ((a & 3) == 3 && (n & 3) == 3) {
@@ -164,9 +164,9 @@ LucasState RunLucasLadder(const Montgomery& mont, std::int64_t q, std::uint64_t 
 // ladder costs one Montgomery squaring per bit.
 bool IsStrongProbablePrimeBase2(const Montgomery& mont)
 {
-    const std::uint64_t n_minus_1 = mont.Modulus() - 1;
-    const int s = std::countr_zero(n_minus_1);
-    const std::uint64_t d = n_minus_1 >> s;
+    const std::uint64_t nMinus1 = mont.Modulus() - 1;
+    const int s = std::countr_zero(nMinus1);
+    const std::uint64_t d = nMinus1 >> s;
     const std::uint64_t two = mont.Add(mont.One(), mont.One());
     std::uint64_t x = two;
     const int top = static_cast<int>(std::bit_width(d)) - 2;
@@ -196,9 +196,9 @@ bool IsStrongProbablePrimeBase2(const Montgomery& mont)
 
 bool IsStrongProbablePrime(const Montgomery& mont, std::uint64_t base)
 {
-    const std::uint64_t n_minus_1 = mont.Modulus() - 1;
-    const int s = std::countr_zero(n_minus_1);
-    return StrongTestTail(mont, mont.Pow(mont.ToForm(base), n_minus_1 >> s), s);
+    const std::uint64_t nMinus1 = mont.Modulus() - 1;
+    const int s = std::countr_zero(nMinus1);
+    return StrongTestTail(mont, mont.Pow(mont.ToForm(base), nMinus1 >> s), s);
 }
 
 // Baillie and Wagstaff, "Lucas pseudoprimes", Math. Comp. 35 (1980): choose
