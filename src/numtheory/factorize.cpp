@@ -44,10 +44,7 @@ constexpr std::uint64_t ECM_THRESHOLD = std::uint64_t{1} << 34;
 
 // A cofactor without prime factors below `limit` is prime when it is below
 // limit^2; above that, BPSW decides.
-bool IsPrimeCofactor(std::uint64_t m, std::uint64_t limit)
-{
-    return m < limit * limit || IsPrimeOddAbove61(m);
-}
+bool IsPrimeCofactor(std::uint64_t m, std::uint64_t limit) { return m < limit * limit || IsPrimeOddAbove61(m); }
 
 // A composite cofactor is divided by the rest of the primes below 4096
 // before any curve: a quarter of the composite cofactors of random values

@@ -69,8 +69,7 @@ struct LcmHeap {
 // LCM_NOT_ENOUGH_MEMORY when an allocation fails, LCM_ARITHMETIC_OVERFLOW
 // when the multiple exceeds 2^64 - 1, -1 when count is 0 or result is null.
 // result is written only on 0; every block taken is released on every path.
-std::int32_t LcmOfList(const std::uint64_t* values, std::uint32_t count, std::uint64_t* result,
-                       const LcmHeap& heap);
+std::int32_t LcmOfList(const std::uint64_t* values, std::uint32_t count, std::uint64_t* result, const LcmHeap& heap);
 
 // The same on the C library's heap.
 std::int32_t LcmOfList(const std::uint64_t* values, std::uint32_t count, std::uint64_t* result);

@@ -15,7 +15,13 @@ TEST(ISqrt64, DocumentedValues)
         std::uint64_t value;
         std::uint64_t root;
     } cases[] = {
-        {0, 0}, {1, 1}, {2, 1}, {3, 1}, {4, 2}, {8, 2}, {9, 3},
+        {0, 0},
+        {1, 1},
+        {2, 1},
+        {3, 1},
+        {4, 2},
+        {8, 2},
+        {9, 3},
         {18446744065119617024ull, 4294967294ull},  // (2^32 - 1)^2 - 1
         {18446744065119617025ull, 4294967295ull},  // (2^32 - 1)^2
         {18446744073709551615ull, 4294967295ull},
@@ -88,8 +94,8 @@ TEST(ISqrt64, ExactAtEveryEdgeOfTheEstimate)
 // any, not even "inexact" (the flag is cleared, then read back).
 TEST(ISqrt64, RaisesNoFloatingPointException)
 {
-    const std::uint64_t values[] = {2, 3, 1000001, 3659071360204905013ull, 18446744065119617024ull,
-                                    18446744073709551615ull};
+    const std::uint64_t values[] = {
+        2, 3, 1000001, 3659071360204905013ull, 18446744065119617024ull, 18446744073709551615ull};
     for (const std::uint64_t value : values) {
         std::feclearexcept(FE_ALL_EXCEPT);
         const std::uint64_t root = ISqrt64(value);
