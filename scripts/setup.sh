@@ -4,7 +4,8 @@
 #   bash scripts/setup.sh [PROFILE...]
 #
 #   demo        build Tovrin.dll and run it in the stand-in host under Wine
-#               (scripts/demo.sh, scripts/package.sh)
+#               (scripts/demo.sh, scripts/testhost.sh)
+#   package     the demo's and zip for the release package (scripts/package.sh)
 #   test        everything scripts/test.sh runs (the default)
 #   extras      the speed comparison's peers and its plot (bench/peers)
 #   screenshot  the help-box picture (scripts/screenshot_help.sh)
@@ -14,8 +15,10 @@
 # command turned out to need is named here.
 set -euo pipefail
 
-# The MinGW-w64 cross compiler and Wine to run what it builds.
-demo=(cmake make g++-mingw-w64-x86-64 wine wine64)
+# The MinGW-w64 cross compiler and Wine to run what it builds; configuring
+# the windows build looks for Python, which its tests use.
+demo=(cmake make g++-mingw-w64-x86-64 wine wine64 python3)
+package=("${demo[@]}" zip)
 # Wine draws the help box's caption buttons with a font of this package.
 window=(xvfb fonts-wine)
 test=("${demo[@]}" "${window[@]}" g++ googletest libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
@@ -30,11 +33,12 @@ wine_prefix=0
 for profile in "${profiles[@]}"; do
   case $profile in
     demo) packages+=("${demo[@]}") wine_prefix=1 ;;
+    package) packages+=("${package[@]}") ;;
     test) packages+=("${test[@]}") wine_prefix=1 ;;
     extras | --extras) packages+=("${extras[@]}") ;;
     screenshot) packages+=("${screenshot[@]}") ;;  # the script keeps a Wine prefix of its own
     *)
-      echo "setup: unknown profile '$profile' (demo, test, extras, screenshot)" >&2
+      echo "setup: unknown profile '$profile' (demo, package, test, extras, screenshot)" >&2
       exit 2
       ;;
   esac
