@@ -16,8 +16,9 @@
 # NAME.wine.stdout, NAME.wine.stderr and NAME.wine.status take the place of
 # the plain ones where they exist. With CASE names only those cases run.
 #
-# After the cases, terminal.py checks a session typed at a terminal: the
-# prompt and the characters that come back.
+# After the cases, terminal.py checks a session typed at a terminal (the
+# prompt and the characters that come back), and doc_examples.py every
+# example call the documentation shows with its result.
 #
 # --wine runs TESTHOST (testhost.exe, with TakeCmd.dll beside it) under Wine
 # against MODULE (Tovrin.dll); paths handed to it are Windows paths.
@@ -127,15 +128,17 @@ for input in "$cases"/*.cmd "$cases"/*.btm; do
   fi
 done
 
-# A session typed at a terminal (not when only some cases were asked for).
+# The checks beyond the cases (not when only some cases were asked for).
 if (( ${#only[@]} == 0 )); then
-  terminal=(python3 "$here/terminal.py")
-  (( wine_mode )) && terminal+=(--wine)
-  if "${terminal[@]}" "${runner[@]}" "$module_arg"; then
-    passed=$((passed + 1))
-  else
-    failed=$((failed + 1)) failures+=(terminal)
-  fi
+  for check in terminal doc_examples; do
+    command=(python3 "$here/$check.py")
+    (( wine_mode )) && command+=(--wine)
+    if "${command[@]}" "${runner[@]}" "$module_arg"; then
+      passed=$((passed + 1))
+    else
+      failed=$((failed + 1)) failures+=("$check")
+    fi
+  done
 fi
 
 total=$((passed + failed))
