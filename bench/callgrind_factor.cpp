@@ -3,16 +3,15 @@
 // reads the values of a file, factorizes each once and prints a checksum of
 // the results, so that two builds can be compared on work and on answers.
 //
-//   g++ -std=c++20 -O3 -g -I src bench/callgrind_factor.cpp
-//       src/numtheory/{factorize,ecm,pollard_brent,probable_prime,isqrt}.cpp -o /tmp/callgrind_factor
-//   (one command line)
-//   valgrind --tool=callgrind --callgrind-out-file=/tmp/cg.out /tmp/callgrind_factor bench/inputs/random64.txt
+//   cmake --build --preset native-release --target callgrind_factor
+//   valgrind --tool=callgrind --callgrind-out-file=/tmp/cg.out
+//       build/native-release/bin/callgrind_factor bench/inputs/random64.txt   (one command line)
 //   callgrind_annotate --inclusive=yes /tmp/cg.out | grep 'Factorize('   (the first, largest line)
 #include <cstdint>
 #include <cstdio>
 #include <vector>
 
-#include "numtheory/factor_list.h"
+#include "numtheory/numtheory.h"
 
 int main(int argc, char** argv)
 {

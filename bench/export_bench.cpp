@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "common/limits.h"
-#include "host/exports.h"
+#include "hostabi/exports.h"
 
 namespace {
 

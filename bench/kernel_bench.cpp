@@ -5,11 +5,7 @@
 #include <random>
 #include <vector>
 
-#include "numtheory/common_multiple.h"
-#include "numtheory/factor_list.h"
-#include "numtheory/isqrt.h"
-#include "numtheory/primality.h"
-#include "numtheory/prime_search.h"
+#include "numtheory/numtheory.h"
 
 namespace {
 
@@ -132,6 +128,23 @@ void BM_LcmOfList_32Large(benchmark::State& state)
     }
 }
 BENCHMARK(BM_LcmOfList_32Large)->Unit(benchmark::kMicrosecond);
+
+// Products of two 32-bit primes that take the curves long to split (the
+// slowest of bench/factor_tail's runs): their multiple overflows at once.
+void BM_LcmOfList_SlowSemiprimes(benchmark::State& state)
+{
+    const std::uint64_t values[] = {
+        10218349140241774913ull, 13250036490628312909ull, 9124012965843378697ull, 9291374486832732263ull,
+        16679851096710998773ull, 4150515078229551277ull,  15724225166684148371ull, 14569370840497201699ull,
+        17268145759118044117ull, 10661736165985604467ull, 9486282254517603797ull,  13336951983257011859ull,
+        13250066352258524839ull, 11990182004723325607ull, 11934403820356299817ull, 10167838574786376787ull,
+    };
+    std::uint64_t result = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(LcmOfList(values, 16, &result));
+    }
+}
+BENCHMARK(BM_LcmOfList_SlowSemiprimes)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

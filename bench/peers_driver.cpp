@@ -25,10 +25,8 @@
 #include <vector>
 
 #include "common/limits.h"
-#include "host/exports.h"
-#include "numtheory/factor_list.h"
-#include "numtheory/primality.h"
-#include "numtheory/prime_search.h"
+#include "hostabi/exports.h"
+#include "numtheory/numtheory.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets (tests/fuzz) with clang in build/fuzz and runs
-# each for a bounded time.
+# Builds the libFuzzer targets (tests/fuzz) with the fuzz preset (clang) in
+# build/fuzz and runs each for a bounded time.
 #
 #   scripts/fuzz.sh [-j N] [SECONDS_PER_TARGET] [TARGET...]
 #
@@ -13,8 +13,8 @@
 # it finds in build/fuzz/work/<target> (reused by the next run; the seeds in
 # the repository are never written). A crash or violated invariant leaves its
 # input in build/fuzz/artifacts/ and makes the script fail; reproduce with
-#   build/fuzz/fuzz_<target> build/fuzz/artifacts/<target>-crash-...
-# Logs: build/fuzz/logs/<target>.log. FUZZ_CXX overrides the compiler (clang++-14).
+#   build/fuzz/bin/fuzz_<target> build/fuzz/artifacts/<target>-crash-...
+# Logs: build/fuzz/logs/<target>.log.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -26,12 +26,8 @@ targets=("$@")
 (( ${#targets[@]} )) || targets=(isprime prime lprime isqrt factors gcf lcm parse_args escapes)
 
 build=build/fuzz
-compiler=${FUZZ_CXX:-$(command -v clang++-14 || command -v clang++)}
-if [[ ! -f $build/CMakeCache.txt ]]; then
-  generator=(); command -v ninja >/dev/null && generator=(-G Ninja)
-  cmake -S tests/fuzz -B "$build" "${generator[@]}" -DCMAKE_CXX_COMPILER="$compiler" >/dev/null
-fi
-cmake --build "$build" -j "$(nproc)" >/dev/null
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "$(nproc)" >/dev/null
 
 mkdir -p "$build/logs" "$build/artifacts"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
@@ -42,7 +38,7 @@ run_one() {
   [[ $target == parse_args ]] && dict=tests/fuzz/parse_args.dict
   mkdir -p "$build/work/$target"
   # 16384 bytes: the flag word (parse_args) or heap byte (escapes) and 8191 units.
-  "$build/fuzz_$target" -max_total_time="$seconds" -max_len=16384 -timeout=10 -rss_limit_mb=2048 \
+  "$build/bin/fuzz_$target" -max_total_time="$seconds" -max_len=16384 -timeout=10 -rss_limit_mb=2048 \
     -dict="$dict" -print_final_stats=1 -artifact_prefix="$build/artifacts/$target-" \
     "$build/work/$target" "tests/fuzz/corpus/$target" > "$build/logs/$target.log" 2>&1
   echo $? > "$build/logs/$target.rc"

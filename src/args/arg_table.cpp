@@ -1,5 +1,5 @@
 // The list splitter: one pass over the argument text, items copied into the
-// module-wide table, no heap.
+// caller's table, no heap.
 //
 // Safety of the fixed storage rests on three facts kept by the code below:
 //   - the write position only grows through StoreChar (which checks that the
@@ -31,9 +31,8 @@
 #include "args/arg_table.h"
 
 #include "args/error_report.h"
+#include "args/messages.h"
 #include "common/text.h"
-
-ArgTable g_argTable;
 
 namespace {
 
@@ -68,8 +67,15 @@ struct Scanner {
 
     void ReportOverflow(std::int32_t position) const
     {
-        ReportError(u"Buffer overflow: b = %d, MAX_ARG_LEN = %d \r\n", static_cast<int>(position),
-                    static_cast<int>(MAX_ARG_LEN));
+        ReportError(MSG_BUFFER_OVERFLOW, static_cast<int>(position), static_cast<int>(MAX_ARG_LEN));
+    }
+
+    // A slot is written when the item index first reaches it, never before.
+    void OpenSlot(std::int32_t k)
+    {
+        table.items[k] = nullptr;
+        table.lengths[k] = 0;
+        table.used = k + 1;
     }
 
     // Puts c at the write position and a NUL behind it; the caller has made
@@ -111,7 +117,10 @@ struct Scanner {
         }
         writePosition = next;
         table.text[writePosition] = 0;
-        if (itemIndex < MAX_ARG_ITEMS) ++itemIndex;
+        if (itemIndex < MAX_ARG_ITEMS) {
+            ++itemIndex;
+            if (itemIndex < MAX_ARG_ITEMS) OpenSlot(itemIndex);
+        }
         itemLength = 0;
         bracketState = false;
         return true;
@@ -232,22 +241,25 @@ int Scanner::Step(const char16_t* text, std::size_t at)
 
 }  // namespace
 
-std::int32_t ParseArgs(const char16_t* text, std::uint32_t flags)
+std::int32_t ParseArgs(const char16_t* text, std::uint32_t flags, ArgTable* tablePointer)
 {
-    if (text == nullptr) return -1;
+    if (text == nullptr || tablePointer == nullptr) return -1;
 
     if ((flags & ARG_SPLIT_WHITE) != 0) flags &= ~ARG_SPLIT_TAB;
     if ((flags & ARG_ANY_SPLIT) == 0) flags |= ARG_SPLIT_WHITE;
 
-    ArgTable& table = g_argTable;
-    table.count = 0;
-    for (int k = 0; k < MAX_ARG_ITEMS; ++k) {
+    // A table used before starts empty again; clearing what the last call
+    // wrote costs no more than that call did, and nothing for a fresh table.
+    ArgTable& table = *tablePointer;
+    for (std::int32_t k = 0; k < table.used; ++k) {
         table.items[k] = nullptr;
         table.lengths[k] = 0;
     }
+    table.count = 0;
     table.text[0] = 0;
 
     Scanner scanner{table, flags};
+    scanner.OpenSlot(0);
     for (std::size_t at = 0;; ++at) {
         const int step = scanner.Step(text, at);
         if (step < 0) return -1;  // count stays 0, nothing trimmed

@@ -1,6 +1,4 @@
-// Splitting one argument string into items. The result lives in one
-// module-wide table that each ParseArgs call overwrites; callers read it
-// straight after the call (the host calls us one function at a time).
+// Splitting one argument string into items, in a table the caller owns.
 #pragma once
 
 #include <cstdint>
@@ -26,15 +24,33 @@ constexpr std::uint32_t ARG_REST_AFTER_FIRST = 0x1000;
 constexpr std::uint32_t ARG_SPLIT_TAB = 0x2000;
 constexpr std::uint32_t ARG_KEEP_QUOTES_AFTER_SWITCHES = 0x4000;
 
+// Each call owns its table (on its stack), so calls that overlap, which the
+// host never makes, still cannot see each other's items. Only the slots a
+// call reaches are written: `used` counts them, and the accessors below read
+// null and 0 beyond it, as an empty slot reads.
 struct ArgTable {
     char16_t* items[MAX_ARG_ITEMS];        // null for an item with nothing stored
     std::int32_t lengths[MAX_ARG_ITEMS];   // after trimming
-    std::int32_t count;                    // 0 after an overflow
+    std::int32_t count = 0;                // 0 after an overflow
+    std::int32_t used = 0;                 // slots written by the last ParseArgs
     char16_t text[MAX_ARG_LEN];            // items one after another, each NUL-terminated
 };
 
-extern ArgTable g_argTable;
+// Item i of the last split (null when empty or not reached). After an
+// overflow the items stored before it are still readable.
+inline const char16_t* ArgItem(const ArgTable& table, std::int32_t i)
+{
+    return i >= 0 && i < table.used ? table.items[i] : nullptr;
+}
+inline char16_t* ArgItem(ArgTable& table, std::int32_t i)
+{
+    return i >= 0 && i < table.used ? table.items[i] : nullptr;
+}
+inline std::int32_t ArgItemLength(const ArgTable& table, std::int32_t i)
+{
+    return i >= 0 && i < table.used ? table.lengths[i] : 0;
+}
 
-// Splits text under flags into g_argTable and returns the item count; -1 for
-// a null text (table untouched) or after a reported buffer overflow.
-std::int32_t ParseArgs(const char16_t* text, std::uint32_t flags);
+// Splits text under flags into table and returns the item count; -1 for a
+// null text (table untouched) or after a reported buffer overflow.
+std::int32_t ParseArgs(const char16_t* text, std::uint32_t flags, ArgTable* table);

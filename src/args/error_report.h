@@ -2,7 +2,7 @@
 // message through the host's Qprintf.
 #pragma once
 
-#include "host/host_services.h"
+#include "hostabi/host_services.h"
 #include "platform/platform.h"
 
 // Writes "Tovrin plugin: " and, inside a batch file, the batch file's name,

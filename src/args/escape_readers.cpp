@@ -12,15 +12,12 @@ namespace {
 constexpr std::size_t WORK_CAPACITY = MAX_ITEM_LEN;  // 1023 characters and the NUL
 constexpr std::uint32_t MAX_CODE_POINT = 0x10FFFF;
 
-// Value of c as a digit of base (8, 10 or 16), or -1. Only ASCII digits count;
-// a letter is upper-cased first so that both spellings of A-F are accepted.
+// Value of c as a digit of base (8, 10 or 16), or -1. Only ASCII digits
+// count, A-F in either case.
 int DigitValue(char16_t c, std::uint32_t base)
 {
-    const char16_t upper = ToUpperChar(c);
-    int value = -1;
-    if (upper >= u'0' && upper <= u'9') value = upper - u'0';
-    else if (upper >= u'A' && upper <= u'F') value = upper - u'A' + 10;
-    return (value >= 0 && static_cast<std::uint32_t>(value) < base) ? value : -1;
+    const unsigned value = HexDigitValue(c);
+    return value < base ? static_cast<int>(value) : -1;
 }
 
 struct Digits {

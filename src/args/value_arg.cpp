@@ -1,8 +1,12 @@
 #include "args/value_arg.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <cstring>
 
 #include "args/error_report.h"
+#include "args/messages.h"
 #include "common/limits.h"
 #include "common/text.h"
 #include "platform/platform.h"
@@ -12,12 +16,6 @@ namespace {
 bool HasHexPrefix(const char16_t* text)
 {
     return text[0] == u'0' && ToUpperChar(text[1]) == u'X' && IsHexDigit(text[2]);
-}
-
-unsigned DigitValue(char16_t c)
-{
-    if (IsDecimalDigit(c)) return static_cast<unsigned>(c - u'0');
-    return static_cast<unsigned>(ToUpperChar(c) - u'A') + 10;
 }
 
 bool IsDigitOfBase(char16_t c, unsigned base) { return base == 16 ? IsHexDigit(c) : IsDecimalDigit(c); }
@@ -43,20 +41,30 @@ bool CutRadixSuffix(char16_t* text, std::size_t length, OutputRadix* radix)
     return true;
 }
 
+// Digits of one base, accumulated with an exact overflow test (no division):
+// the literal is out of range exactly when its value exceeds 2^64 - 1.
+struct DigitRun {
+    std::uint64_t value = 0;
+    bool overflow = false;
+
+    void Add(unsigned digit, unsigned base)
+    {
+        std::uint64_t shifted = 0;
+        overflow |= __builtin_mul_overflow(value, std::uint64_t{base}, &shifted);
+        overflow |= __builtin_add_overflow(shifted, std::uint64_t{digit}, &value);
+    }
+};
+
 // The C library's text-to-unsigned conversion as far as our callers can reach
 // it: the text starts with a digit of the base; in base 16 one more "0x" is
 // accepted in front of the digits. Digits past an overflow are still consumed.
 const char16_t* ConvertDigits(const char16_t* text, unsigned base, std::uint64_t* value, bool* overflow)
 {
     if (base == 16 && HasHexPrefix(text)) text += 2;
-    std::uint64_t result = 0;
-    *overflow = false;
-    for (; IsDigitOfBase(*text, base); ++text) {
-        unsigned digit = DigitValue(*text);
-        if (result > (UINT64_MAX - digit) / base) *overflow = true;
-        result = result * base + digit;
-    }
-    *value = result;
+    DigitRun run;
+    for (; IsDigitOfBase(*text, base); ++text) run.Add(HexDigitValue(*text), base);
+    *value = run.value;
+    *overflow = run.overflow;
     return text;
 }
 
@@ -109,12 +117,180 @@ std::int32_t ParseUInt64(const char16_t* text, std::uint64_t* value)
     return 0;
 }
 
-std::int32_t EvaluateQuietly(char16_t* buffer) { return EvaluateSilenced(buffer); }
+namespace {
+
+// Four UTF-16 units in one 64-bit word, the first unit in the low bits. A
+// lane holds a decimal digit when its unit is 0x30..0x39: the bits above the
+// low nibble read 0x003, and the nibble plus 6 does not carry into bit 4.
+constexpr std::uint64_t LANE_HIGH_BITS = 0xFFF0FFF0FFF0FFF0ull;
+constexpr std::uint64_t LANE_ZEROS = 0x0030003000300030ull;
+constexpr std::uint64_t LANE_NIBBLES = 0x000F000F000F000Full;
+constexpr std::uint64_t LANE_SIX = 0x0006000600060006ull;
+constexpr std::uint64_t LANE_CARRY = 0x0010001000100010ull;
+
+// Non-zero bits exactly in the lanes that hold no decimal digit.
+std::uint64_t NonDigitLanes(std::uint64_t units)
+{
+    return ((units & LANE_HIGH_BITS) ^ LANE_ZEROS) | (((units & LANE_NIBBLES) + LANE_SIX) & LANE_CARRY);
+}
+
+// How many of the four units, from the first, are decimal digits (0..4).
+unsigned LeadingDigitLanes(std::uint64_t units)
+{
+    return static_cast<unsigned>(std::countr_zero(NonDigitLanes(units))) / 16;
+}
+
+// The value of four decimal digits d0 d1 d2 d3 (d0 first in the text):
+// one multiply-add pairs them as d0*10+d1 and d2*10+d3, a second joins the pairs.
+std::uint64_t FourDigitValue(std::uint64_t units)
+{
+    const std::uint64_t digits = units & LANE_NIBBLES;
+    const std::uint64_t pairs = (digits * 10 + (digits >> 16)) & 0x0000FFFF0000FFFFull;
+    return ((pairs * (1 + (100ull << 32))) >> 32) & 0xFFFFFFFFull;
+}
+
+std::uint64_t LoadFourUnits(const char16_t* at)
+{
+    std::uint64_t units = 0;
+    std::memcpy(&units, at, sizeof units);
+    return units;
+}
+
+constexpr std::uint64_t POWERS_OF_TEN[] = {1, 10, 100, 1000, 10000};
+
+// The digits of a plain literal, read without a division or an overflow test
+// per digit: leading zeros never change the value, and fewer significant
+// digits than a 64-bit value can have (19 decimal, 16 hexadecimal) cannot
+// overflow, so only a 20th decimal digit needs checking. Units before
+// wideReadEnd may be read four at a time (the caller knows the buffer's
+// size); beyond it only units up to the terminator are read. Returns the
+// position after the digits, or null when the value exceeds 2^64 - 1.
+const char16_t* ReadDecimalDigits(const char16_t* at, const char16_t* wideReadEnd, std::uint64_t* value)
+{
+    while (*at == u'0') ++at;
+    std::uint64_t result = 0;
+    const char16_t* const first = at;
+    // Whole groups of four digits, the first 16 at most.
+    while (at - first <= 12 && wideReadEnd - at >= 4) {
+        const std::uint64_t units = LoadFourUnits(at);
+        if (NonDigitLanes(units) != 0) break;
+        result = result * 10000 + FourDigitValue(units);
+        at += 4;
+    }
+    if (wideReadEnd - at >= 4) {
+        // The last 0 to 4 digits as one group, moved to its low end: the lanes
+        // shifted in are zeros, and zeros in front add nothing.
+        const std::uint64_t units = LoadFourUnits(at);
+        const unsigned count = LeadingDigitLanes(units);
+        const std::uint64_t tail = count == 0 ? 0 : FourDigitValue(units << (16 * (4 - count)));
+        const std::ptrdiff_t digits = (at - first) + count;
+        if (digits < 20) {
+            result = result * POWERS_OF_TEN[count] + tail;
+        } else {  // exactly 20: 16 in groups and 4 here; a 21st is always too many
+            if (__builtin_mul_overflow(result, POWERS_OF_TEN[count], &result)) return nullptr;
+            if (__builtin_add_overflow(result, tail, &result)) return nullptr;
+            if (static_cast<unsigned>(at[count]) - u'0' <= 9) return nullptr;
+        }
+        *value = result;
+        return at + count;
+    }
+    // Near the buffer's end, or with no size known: two digits a step, up to
+    // 18. Reading at[1] is safe once at[0] is a digit: the text goes on at
+    // least to its terminator.
+    for (const char16_t* const pairsEnd = first + 18; at < pairsEnd; at += 2) {
+        const unsigned high = static_cast<unsigned>(at[0]) - u'0';
+        if (high > 9) break;
+        const unsigned low = static_cast<unsigned>(at[1]) - u'0';
+        if (low > 9) {
+            result = result * 10 + high;
+            ++at;
+            break;
+        }
+        result = result * 100 + high * 10 + low;
+    }
+    // After 18 digits (below 10^18) a 19th cannot overflow, a 20th can, a
+    // 21st always does.
+    unsigned digit = 0;
+    if (at - first == 18 && (digit = static_cast<unsigned>(*at) - u'0') <= 9) {
+        result = result * 10 + digit;
+        ++at;
+        if ((digit = static_cast<unsigned>(*at) - u'0') <= 9) {
+            if (__builtin_mul_overflow(result, std::uint64_t{10}, &result)) return nullptr;
+            if (__builtin_add_overflow(result, std::uint64_t{digit}, &result)) return nullptr;
+            ++at;
+            if (static_cast<unsigned>(*at) - u'0' <= 9) return nullptr;
+        }
+    }
+    *value = result;
+    return at;
+}
+
+const char16_t* ReadHexDigits(const char16_t* at, std::uint64_t* value)
+{
+    while (*at == u'0') ++at;
+    std::uint64_t result = 0;
+    const char16_t* const first = at;
+    for (unsigned digit = 0; (digit = HexDigitValue(*at)) < 16; ++at) {
+        if (at - first == 16) return nullptr;  // a 17th significant digit
+        result = (result << 4) | digit;
+    }
+    *value = result;
+    return at;
+}
+
+// The common case in one pass over the text: blanks, a plain decimal or
+// "0x" literal, blanks, an optional "=X"/"=H" when radix is wanted, blanks.
+// Returns false, having changed nothing, for anything else (an expression,
+// a literal out of range, an empty text, a text of MAX_ARG_LEN units or
+// more); the general path then decides, and reports, exactly as before.
+bool ReadPlainLiteral(const char16_t* text, std::size_t capacity, std::uint64_t* value, OutputRadix* radix)
+{
+    const char16_t* at = text;
+    while (IsWhiteSpace(*at)) ++at;
+
+    std::uint64_t literal = 0;
+    if (HasHexPrefix(at)) {
+        at = ReadHexDigits(at + 2, &literal);
+    } else if (IsDecimalDigit(*at)) {
+        at = ReadDecimalDigits(at, text + capacity, &literal);
+    } else {
+        return false;
+    }
+    if (at == nullptr) return false;
+
+    // After the digits only blanks, one suffix and blanks may follow.
+    while (IsWhiteSpace(*at)) ++at;
+    OutputRadix suffix = OutputRadix::Decimal;
+    bool hasSuffix = false;
+    if (*at == u'=' && radix != nullptr) {
+        const char16_t letter = ToUpperChar(at[1]);
+        if (letter != u'X' && letter != u'H') return false;
+        suffix = letter == u'H' ? OutputRadix::BareHex : OutputRadix::PrefixedHex;
+        hasSuffix = true;
+        at += 2;
+        while (IsWhiteSpace(*at)) ++at;
+    }
+    if (*at != 0 || at - text >= MAX_ARG_LEN - 1) return false;
+
+    *value = literal;
+    if (hasSuffix) *radix = suffix;
+    return true;
+}
+
+}  // namespace
 
 std::int32_t GetValueArg(const char16_t* text, std::uint64_t* value, OutputRadix* radix)
 {
-    if (text == nullptr || value == nullptr) return 1;
+    return GetValueArg(text, 0, value, radix);
+}
 
+namespace {
+
+// Everything but a plain literal: trimming, the suffix, the host's evaluator
+// and the reports, on a copy of the text. Kept out of line so that the
+// common case does not set up (or, on Windows, probe) this 16 KB frame.
+[[gnu::noinline]] std::int32_t ReadGeneralValue(const char16_t* text, std::uint64_t* value, OutputRadix* radix)
+{
     // Only the evaluator ever sees past the terminator, so the zero fill
     // beyond the text is done just before the copy goes to it.
     char16_t work[MAX_ARG_LEN];
@@ -124,7 +300,7 @@ std::int32_t GetValueArg(const char16_t* text, std::uint64_t* value, OutputRadix
     if (radix != nullptr && CutRadixSuffix(work, TextLength(work), radix)) TrimWhitespace(work);
 
     if (work[0] == 0) {
-        ReportError(u"Missing argument\r\n");
+        ReportError(MSG_MISSING_ARGUMENT);
         return -1;
     }
     if (!IsPlainNumber(work)) {
@@ -132,7 +308,7 @@ std::int32_t GetValueArg(const char16_t* text, std::uint64_t* value, OutputRadix
         std::fill(work + length, work + MAX_ARG_LEN, u'\0');
         if (EvaluateQuietly(work) != 0) {
             UpperCaseInPlace(work);
-            ReportError(u"Bad expression: \"%s\"\r\n", ToHost(work));
+            ReportError(MSG_BAD_EXPRESSION, ToHost(work));
             return -1;
         }
     }
@@ -141,11 +317,20 @@ std::int32_t GetValueArg(const char16_t* text, std::uint64_t* value, OutputRadix
 
     UpperCaseInPlace(work);
     if (status == VALUE_OUT_OF_RANGE) {
-        ReportError(u"Value out of range: \"%s\"\r\n", ToHost(work));
+        ReportError(MSG_VALUE_OUT_OF_RANGE, ToHost(work));
     } else {
-        ReportError(u"Bad value: \"%s\"\r\n", ToHost(work));
+        ReportError(MSG_BAD_VALUE, ToHost(work));
     }
     return -1;
+}
+
+}  // namespace
+
+std::int32_t GetValueArg(const char16_t* text, std::size_t capacity, std::uint64_t* value, OutputRadix* radix)
+{
+    if (text == nullptr || value == nullptr) return 1;
+    if (ReadPlainLiteral(text, capacity, value, radix)) return 0;
+    return ReadGeneralValue(text, value, radix);
 }
 
 OutputRadix StripRadixSuffix(char16_t* text)

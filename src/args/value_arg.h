@@ -1,6 +1,7 @@
 // Reading value arguments: literals, host expressions and the radix suffix.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "args/output_radix.h"
@@ -25,6 +26,11 @@ std::int32_t EvaluateQuietly(char16_t* buffer);
 // suffix is recognised) and is written only when a suffix is found.
 // 0 success, 1 null text or value, -1 after an error report.
 std::int32_t GetValueArg(const char16_t* text, std::uint64_t* value, OutputRadix* radix);
+
+// The same for a text that lies in a buffer of capacity units from text on
+// (the host's argument buffer, the list table's text): its digits may then
+// be read several units at a time, never past the buffer.
+std::int32_t GetValueArg(const char16_t* text, std::size_t capacity, std::uint64_t* value, OutputRadix* radix);
 
 // Removes trailing white space and a final "=X"/"=H" from a whole argument
 // list in place; returns the radix the suffix chose.

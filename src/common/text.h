@@ -40,6 +40,22 @@ constexpr char16_t ToUpperChar(char16_t c)
     return c;
 }
 
+// Case folding for ASCII letters only: where case is ignored (help names),
+// it is ignored for A to Z alone.
+constexpr char16_t ToLowerAscii(char16_t c)
+{
+    return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 0x20) : c;
+}
+
+// Value of a decimal or hexadecimal digit (either case), 16 for any other unit.
+constexpr unsigned HexDigitValue(char16_t c)
+{
+    const unsigned decimal = static_cast<unsigned>(c) - u'0';
+    if (decimal <= 9) return decimal;
+    const unsigned letter = (static_cast<unsigned>(c) | 0x20u) - u'a';
+    return letter <= 5 ? letter + 10 : 16;
+}
+
 inline std::size_t TextLength(const char16_t* text)
 {
     std::size_t length = 0;

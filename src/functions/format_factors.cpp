@@ -3,72 +3,74 @@
 #include "args/result_writer.h"
 #include "common/limits.h"
 #include "common/text.h"
-#include "numtheory/factor_list.h"
+#include "numtheory/numtheory.h"
 
 namespace {
 
 constexpr char16_t DEFAULT_MULTIPLY_SYMBOL[] = u" \u00D7 ";
 
-// Appends to a terminated text and remembers whether anything failed to fit,
-// so the caller checks once at the end.
-struct BoundedText {
-    char16_t* text;
-    std::size_t length;
-    bool overflowed;
-
-    void Append(const char16_t* piece)
-    {
-        if (overflowed) return;
-        std::size_t pieceLength = TextLength(piece);
-        if (length + pieceLength + 1 > static_cast<std::size_t>(MAX_ARG_LEN)) {
-            overflowed = true;
-            return;
-        }
-        for (std::size_t i = 0; i <= pieceLength; ++i) text[length + i] = piece[i];
-        length += pieceLength;
-    }
+// One prime of the factorization as text, and its exponent as text when the
+// power notation shows it.
+struct FactorText {
+    char16_t prime[VALUE_TEXT_CAPACITY];
+    char16_t exponent[VALUE_TEXT_CAPACITY];
+    std::size_t primeLength;
+    std::size_t exponentLength;
+    std::uint32_t repetitions;  // how often the prime is written
+    bool withPower;
 };
+
+void Append(char16_t*& at, const char16_t* piece, std::size_t length)
+{
+    for (std::size_t i = 0; i < length; ++i) *at++ = piece[i];
+}
 
 }  // namespace
 
-// The pieces are joined by the symbol rather than each ending in it and the
-// last one trimmed afterwards: the same text, but a piece never has to be
-// formatted into a buffer of its own, so no symbol length can cut one short.
-std::int32_t FormatFactors(std::uint64_t value, const char16_t* multiplySymbol, const char16_t* powerSymbol,
+// The text is measured before a unit of it is written, so out is written
+// once, and only when the whole result fits: the pieces are the primes (each
+// repeated per unit of its exponent, or once with the power symbol and the
+// exponent) joined by the symbol.
+std::int32_t FormatFactors(const FactorList& factors, const char16_t* multiplySymbol, const char16_t* powerSymbol,
                            OutputRadix radix, char16_t* out)
 {
-    if (value < 2 || out == nullptr) return -1;
     const char16_t* joiner =
         (multiplySymbol != nullptr && multiplySymbol[0] != 0) ? multiplySymbol : DEFAULT_MULTIPLY_SYMBOL;
-    out[0] = 0;
+    const std::size_t joinerLength = TextLength(joiner);
+    const std::size_t powerLength = powerSymbol != nullptr ? TextLength(powerSymbol) : 0;
 
-    FactorList list;
-    std::int32_t count = Factorize(value, &list);
-    if (count < 0) return count;
+    FactorText pieces[MAX_FACTORS];
+    const std::int32_t count = factors.count < 0 ? 0 : factors.count > MAX_FACTORS ? MAX_FACTORS : factors.count;
+    // Sizes in 64 bits: 63 repetitions of a 1023-unit joiner cannot overflow them.
+    std::uint64_t total = 0;
+    std::uint64_t written = 0;  // pieces written so far, for the joiners between them
+    for (std::int32_t i = 0; i < count; ++i) {
+        FactorText& piece = pieces[i];
+        piece.primeLength = FormatValue(factors.factors[i], radix, piece.prime);
+        piece.withPower = powerSymbol != nullptr && factors.exponents[i] > 1;
+        piece.exponentLength = piece.withPower ? FormatValue(factors.exponents[i], radix, piece.exponent) : 0;
+        piece.repetitions = piece.withPower ? 1 : factors.exponents[i];
+        const std::uint64_t pieceLength = piece.primeLength + (piece.withPower ? powerLength + piece.exponentLength : 0);
+        total += piece.repetitions * pieceLength;
+        written += piece.repetitions;
+    }
+    if (written > 1) total += (written - 1) * joinerLength;
+    if (total + 1 > static_cast<std::uint64_t>(MAX_ARG_LEN)) return FORMAT_RESULT_TOO_LONG;
 
-    BoundedText result{out, 0, false};
-    char16_t number[VALUE_TEXT_CAPACITY];
+    char16_t* at = out;
     bool first = true;
     for (std::int32_t i = 0; i < count; ++i) {
-        FormatValue(list.factors[i], radix, number);
-        std::uint32_t exponent = list.exponents[i];
-        bool withPower = powerSymbol != nullptr && exponent > 1;
-        std::uint32_t repetitions = withPower ? 1 : exponent;
-        for (std::uint32_t r = 0; r < repetitions; ++r) {
-            if (!first) result.Append(joiner);
+        const FactorText& piece = pieces[i];
+        for (std::uint32_t r = 0; r < piece.repetitions; ++r) {
+            if (!first) Append(at, joiner, joinerLength);
             first = false;
-            result.Append(number);
-            if (withPower) {
-                char16_t exponentText[VALUE_TEXT_CAPACITY];
-                FormatValue(exponent, radix, exponentText);
-                result.Append(powerSymbol);
-                result.Append(exponentText);
+            Append(at, piece.prime, piece.primeLength);
+            if (piece.withPower) {
+                Append(at, powerSymbol, powerLength);
+                Append(at, piece.exponent, piece.exponentLength);
             }
         }
     }
-    if (result.overflowed) {
-        out[0] = 0;
-        return FORMAT_RESULT_TOO_LONG;
-    }
+    *at = 0;
     return 0;
 }

@@ -4,13 +4,15 @@
 
 #include "args/output_radix.h"
 
+struct FactorList;
+
 // Returned by FormatFactors when the text would not fit MAX_ARG_LEN units;
-// out is then left empty.
+// out is then left as it was, not a unit written.
 constexpr std::int32_t FORMAT_RESULT_TOO_LONG = -2;
 
-// Writes the prime factorization of value into out (MAX_ARG_LEN units):
-// each prime once per unit of its exponent, joined by multiplySymbol (null or
-// empty: " × "), or prime, powerSymbol, exponent for exponents above 1 when
-// powerSymbol is not null. Returns 0; -1 for value < 2 or a null out.
-std::int32_t FormatFactors(std::uint64_t value, const char16_t* multiplySymbol, const char16_t* powerSymbol,
+// Writes a prime factorization into out (MAX_ARG_LEN units): each prime once
+// per unit of its exponent, joined by multiplySymbol (null or empty: " × "),
+// or prime, powerSymbol, exponent for exponents above 1 when powerSymbol is
+// not null. Returns 0, or FORMAT_RESULT_TOO_LONG.
+std::int32_t FormatFactors(const FactorList& factors, const char16_t* multiplySymbol, const char16_t* powerSymbol,
                            OutputRadix radix, char16_t* out);

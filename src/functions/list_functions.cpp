@@ -3,11 +3,13 @@
 
 #include "args/arg_table.h"
 #include "args/error_report.h"
+#include "args/messages.h"
 #include "args/result_writer.h"
 #include "args/value_arg.h"
+#include "common/block_allocator.h"
 #include "common/text.h"
-#include "host/exports.h"
-#include "numtheory/common_multiple.h"
+#include "hostabi/exports.h"
+#include "numtheory/numtheory.h"
 
 namespace {
 
@@ -19,11 +21,6 @@ struct ValueList {
     OutputRadix radix = OutputRadix::Decimal;
 };
 
-// The two functions word the bad-value report differently (argument number,
-// item text).
-constexpr char16_t GCF_BAD_VALUE[] = u"Bad value for arg%u: \"%s\"\r\n";
-constexpr char16_t LCM_BAD_VALUE[] = u"Bad value: arg%u = \"%s\"\r\n";
-
 bool IsBlankItem(const char16_t* item)
 {
     if (item == nullptr) return true;
@@ -33,7 +30,7 @@ bool IsBlankItem(const char16_t* item)
     return true;
 }
 
-// Quoted items are shown upper-cased; they live in the shared table, so the
+// Quoted items are shown upper-cased; they live in the call's table, so the
 // caller's buffer is not touched.
 void ReportItem(const char16_t* format, std::uint32_t argumentNumber, char16_t* item)
 {
@@ -62,18 +59,19 @@ void RemoveDuplicates(ValueList& list)
 int ReadValueList(char16_t* buffer, const char16_t* badValueFormat, ValueList& list)
 {
     list.radix = StripRadixSuffix(buffer);
-    std::int32_t items = ParseArgs(buffer, ARG_SPLIT_COMMA);
+    ArgTable table;
+    std::int32_t items = ParseArgs(buffer, ARG_SPLIT_COMMA, &table);
     if (items <= 0) {
-        ReportError(u"Must supply at least one value\r\n");
+        ReportError(MSG_NO_VALUES);
         return -1;
     }
     for (std::int32_t i = 0; i < items; ++i) {
-        char16_t* item = g_argTable.items[i];
+        char16_t* item = ArgItem(table, i);
         if (IsBlankItem(item)) continue;
         std::uint32_t argumentNumber = list.count + 1;
         if (list.count == MAX_LIST_VALUES) {
             UpperCaseInPlace(item);
-            ReportError(u"%u values maximum: arg%u = \"%s\"\r\n", MAX_LIST_VALUES, argumentNumber, ToHost(item));
+            ReportError(MSG_TOO_MANY_VALUES, MAX_LIST_VALUES, argumentNumber, ToHost(item));
             return -1;
         }
         std::uint64_t value = 0;
@@ -82,13 +80,13 @@ int ReadValueList(char16_t* buffer, const char16_t* badValueFormat, ValueList& l
             return -1;
         }
         if (value == 0) {
-            ReportItem(u"Values must be nonzero: arg%u = \"%s\"\r\n", argumentNumber, item);
+            ReportItem(MSG_ZERO_VALUE, argumentNumber, item);
             return -1;
         }
         list.values[list.count++] = value;
     }
     if (list.count == 0) {
-        ReportError(u"Must supply at least one value\r\n");
+        ReportError(MSG_NO_VALUES);
         return -1;
     }
     RemoveDuplicates(list);
@@ -102,7 +100,7 @@ extern "C" int f_gcf(HostChar* hostBuffer)
     if (hostBuffer == nullptr) return 1;
     char16_t* buffer = FromHost(hostBuffer);
     ValueList list;
-    if (ReadValueList(buffer, GCF_BAD_VALUE, list) != 0) return -1;
+    if (ReadValueList(buffer, MSG_GCF_BAD_ITEM, list) != 0) return -1;
     WriteResult(buffer, GcfOfList(list.values, list.count), list.radix);
     return 0;
 }
@@ -112,15 +110,16 @@ extern "C" int f_lcm(HostChar* hostBuffer)
     if (hostBuffer == nullptr) return 1;
     char16_t* buffer = FromHost(hostBuffer);
     ValueList list;
-    if (ReadValueList(buffer, LCM_BAD_VALUE, list) != 0) return -1;
+    if (ReadValueList(buffer, MSG_LCM_BAD_ITEM, list) != 0) return -1;
     std::uint64_t multiple = 0;
-    std::int32_t status = LcmOfList(list.values, list.count, &multiple);
+    const BlockAllocator& heap = SystemAllocator();
+    std::int32_t status = LcmOfList(list.values, list.count, &multiple, LcmHeap{heap.allocate, heap.release});
     if (status == LCM_NOT_ENOUGH_MEMORY) {
-        ReportError(u"Not enough memory\r\n");
+        ReportError(MSG_NOT_ENOUGH_MEMORY);
     } else if (status == LCM_ARITHMETIC_OVERFLOW) {
-        ReportError(u"Integer overflow\r\n");
+        ReportError(MSG_INTEGER_OVERFLOW);
     } else if (status != 0) {
-        ReportError(u"Unknown error %d\r\n", status);
+        ReportError(MSG_UNKNOWN_ERROR, status);
     }
     if (status != 0) return -1;
     WriteResult(buffer, multiple, list.radix);

@@ -4,8 +4,9 @@
 #include <cstdint>
 
 #include "args/error_report.h"
+#include "args/messages.h"
 
 inline void ReportValueBelowTwo(std::uint64_t value)
 {
-    ReportError(u"Value must be at least 2: %I64u\r\n", static_cast<unsigned long long>(value));
+    ReportError(MSG_VALUE_BELOW_TWO, static_cast<unsigned long long>(value));
 }

@@ -2,13 +2,13 @@
 #include <cstdint>
 
 #include "args/error_report.h"
+#include "args/messages.h"
 #include "args/result_writer.h"
 #include "args/value_arg.h"
+#include "common/limits.h"
 #include "functions/reports.h"
-#include "host/exports.h"
-#include "numtheory/isqrt.h"
-#include "numtheory/prime_search.h"
-#include "numtheory/primality.h"
+#include "hostabi/exports.h"
+#include "numtheory/numtheory.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ int RunSingleValue(HostChar* hostBuffer, Compute compute)
     if (hostBuffer == nullptr) return 1;
     char16_t* buffer = FromHost(hostBuffer);
     SingleValue argument;
-    if (int status = GetValueArg(buffer, &argument.value, &argument.radix); status != 0) return status;
+    if (int status = GetValueArg(buffer, MAX_ARG_LEN, &argument.value, &argument.radix); status != 0) return status;
     return compute(buffer, argument);
 }
 
@@ -46,7 +46,7 @@ extern "C" int f_prime(HostChar* hostBuffer)
     return RunSingleValue(hostBuffer, [](char16_t* buffer, const SingleValue& argument) {
         std::uint64_t prime = NextPrimeFrom(argument.value);
         if (prime == 0) {  // no prime between the value and 2^64 - 1
-            ReportError(u"Integer overflow\r\n");
+            ReportError(MSG_INTEGER_OVERFLOW);
             return -1;
         }
         WriteResult(buffer, prime, argument.radix);

@@ -1,5 +1,5 @@
-#include "numtheory/common_multiple.h"
-#include "numtheory/factor_list.h"
+#include "numtheory/detail/prime_power.h"
+#include "numtheory/numtheory.h"
 
 std::uint64_t PrimePowerInAll(const std::uint64_t* values, std::uint32_t count, std::uint64_t p)
 {

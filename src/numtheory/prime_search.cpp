@@ -1,12 +1,11 @@
-#include "numtheory/prime_search.h"
+#include "numtheory/numtheory.h"
 
 #include <bit>
 
-#include "numtheory/montgomery.h"
-#include "numtheory/paired_sprp.h"
-#include "numtheory/primality.h"
-#include "numtheory/probable_prime.h"
-#include "numtheory/small_primes.h"
+#include "numtheory/detail/montgomery.h"
+#include "numtheory/detail/paired_sprp.h"
+#include "numtheory/detail/probable_prime.h"
+#include "numtheory/detail/trial_division.h"
 
 // Both searches step through odd candidates as plain IsPrime64 searches do,
 // so they return the same primes; they only reject composites more cheaply.
@@ -18,9 +17,6 @@
 
 namespace {
 
-constexpr int SEARCH_TRIAL_PRIME_COUNT = 53;  // 3 .. 251
-static_assert(SMALL_PRIMES[SEARCH_TRIAL_PRIME_COUNT - 1].prime == 251);
-
 // Candidates at or below this may equal a trial prime; IsPrime64 takes them.
 constexpr std::uint64_t SMALL_CANDIDATE_LIMIT = 256;
 
@@ -28,15 +24,7 @@ constexpr std::uint64_t SMALL_CANDIDATE_LIMIT = 256;
 constexpr std::uint64_t PAIRED_SEARCH_FROM = std::uint64_t{1} << 32;
 
 // Odd candidates above SMALL_CANDIDATE_LIMIT only.
-bool IsFreeOfTrialPrimes(std::uint64_t odd)
-{
-    for (int i = 0; i < SEARCH_TRIAL_PRIME_COUNT; ++i) {
-        if (SMALL_PRIMES[static_cast<std::size_t>(i)].Divides(odd)) {
-            return false;
-        }
-    }
-    return true;
-}
+bool IsFreeOfTrialPrimes(std::uint64_t odd) { return IsFreeOfSmallPrimes(odd, SEARCH_TRIAL_PRIMES); }
 
 bool IsPrimeCandidate(std::uint64_t odd)
 {

@@ -2,15 +2,27 @@
 // POSIX implementation (platform_windows.cpp, platform_posix.cpp).
 #pragma once
 
-#include "platform/host_char.h"
+#include <cstdint>
+
+#include "hostabi/host_char.h"
 
 // The current standard-error handle, fetched afresh for every report.
 HostHandle StdErrorHandle();
 
-// Runs the host's evaluator on buffer with the process's standard output and
-// standard error pointed at the null device, and restores both afterwards.
-// If the null device cannot be opened the evaluator runs unsilenced.
-int EvaluateSilenced(char16_t* buffer);
+// The standard streams as they were before SilenceStandardStreams, and the
+// null device that replaced them.
+struct SilencedStreams {
+    std::intptr_t savedOutput;
+    std::intptr_t savedError;
+    std::intptr_t nullDevice;
+};
+
+// Points the process's standard output and standard error at the null
+// device. False (and nothing changed) when the null device cannot be opened.
+bool SilenceStandardStreams(SilencedStreams* streams);
+
+// Puts back what SilenceStandardStreams replaced and closes the null device.
+void RestoreStandardStreams(const SilencedStreams& streams);
 
 // Upper-cases a terminated string in place (report texts).
 void UpperCaseInPlace(char16_t* text);

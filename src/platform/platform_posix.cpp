@@ -8,14 +8,13 @@
 #include <string>
 
 #include "common/text.h"
-#include "host/host_services.h"
 
 HostHandle StdErrorHandle()
 {
     return reinterpret_cast<HostHandle>(static_cast<std::intptr_t>(STDERR_FILENO));
 }
 
-int EvaluateSilenced(char16_t* buffer)
+bool SilenceStandardStreams(SilencedStreams* streams)
 {
     int savedError = dup(STDERR_FILENO);
     int savedOutput = dup(STDOUT_FILENO);
@@ -24,17 +23,21 @@ int EvaluateSilenced(char16_t* buffer)
         if (savedError >= 0) close(savedError);
         if (savedOutput >= 0) close(savedOutput);
         if (nullDevice >= 0) close(nullDevice);
-        return Evaluate(ToHost(buffer));
+        return false;
     }
     dup2(nullDevice, STDERR_FILENO);
     dup2(nullDevice, STDOUT_FILENO);
-    int status = Evaluate(ToHost(buffer));
-    dup2(savedError, STDERR_FILENO);
-    dup2(savedOutput, STDOUT_FILENO);
-    close(savedError);
-    close(savedOutput);
-    close(nullDevice);
-    return status;
+    *streams = {savedOutput, savedError, nullDevice};
+    return true;
+}
+
+void RestoreStandardStreams(const SilencedStreams& streams)
+{
+    dup2(static_cast<int>(streams.savedError), STDERR_FILENO);
+    dup2(static_cast<int>(streams.savedOutput), STDOUT_FILENO);
+    close(static_cast<int>(streams.savedError));
+    close(static_cast<int>(streams.savedOutput));
+    close(static_cast<int>(streams.nullDevice));
 }
 
 void UpperCaseInPlace(char16_t* text)

@@ -3,27 +3,29 @@
 
 #include <windows.h>
 
-#include "host/host_services.h"
 
 static_assert(sizeof(WCHAR) == sizeof(char16_t), "UTF-16 code units");
 
 HostHandle StdErrorHandle() { return GetStdHandle(STD_ERROR_HANDLE); }
 
-int EvaluateSilenced(char16_t* buffer)
+bool SilenceStandardStreams(SilencedStreams* streams)
 {
-    HANDLE savedError = GetStdHandle(STD_ERROR_HANDLE);
-    HANDLE savedOutput = GetStdHandle(STD_OUTPUT_HANDLE);
     HANDLE nullDevice = CreateFileW(L"nul", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                                     OPEN_ALWAYS, 0, nullptr);
-    if (nullDevice == INVALID_HANDLE_VALUE) return Evaluate(ToHost(buffer));
-
+    if (nullDevice == INVALID_HANDLE_VALUE) return false;
+    streams->savedError = reinterpret_cast<std::intptr_t>(GetStdHandle(STD_ERROR_HANDLE));
+    streams->savedOutput = reinterpret_cast<std::intptr_t>(GetStdHandle(STD_OUTPUT_HANDLE));
+    streams->nullDevice = reinterpret_cast<std::intptr_t>(nullDevice);
     SetStdHandle(STD_ERROR_HANDLE, nullDevice);
     SetStdHandle(STD_OUTPUT_HANDLE, nullDevice);
-    int status = Evaluate(ToHost(buffer));
-    SetStdHandle(STD_ERROR_HANDLE, savedError);
-    SetStdHandle(STD_OUTPUT_HANDLE, savedOutput);
-    CloseHandle(nullDevice);
-    return status;
+    return true;
+}
+
+void RestoreStandardStreams(const SilencedStreams& streams)
+{
+    SetStdHandle(STD_ERROR_HANDLE, reinterpret_cast<HANDLE>(streams.savedError));
+    SetStdHandle(STD_OUTPUT_HANDLE, reinterpret_cast<HANDLE>(streams.savedOutput));
+    CloseHandle(reinterpret_cast<HANDLE>(streams.nullDevice));
 }
 
 void UpperCaseInPlace(char16_t* text) { CharUpperW(reinterpret_cast<LPWSTR>(text)); }

@@ -14,32 +14,12 @@
 #include "args/escapes.h"
 #include "common/limits.h"
 #include "fuzz_support.h"
+#include "support/failing_heap.h"
 
 using namespace fuzz;
 
 namespace {
 
-int g_taken = 0;
-int g_released = 0;
-void* g_lastBlock = nullptr;
-
-void* CountedAllocate(std::size_t bytes)
-{
-    ++g_taken;
-    g_lastBlock = std::malloc(bytes == 0 ? 1 : bytes);
-    return g_lastBlock;
-}
-void CountedRelease(void* block)
-{
-    if (block == nullptr || block != g_lastBlock) Fail("released a block that was not taken");
-    ++g_released;
-    std::free(block);
-}
-void* RefusingAllocate(std::size_t) { ++g_taken; return nullptr; }
-void RefusingRelease(void*) { Fail("released a block from a heap that gave none"); }
-
-constexpr BlockAllocator COUNTED{&CountedAllocate, &CountedRelease};
-constexpr BlockAllocator REFUSING{&RefusingAllocate, &RefusingRelease};
 constexpr char16_t BEYOND_TEXT_UNIT = 0x5AA5;
 
 }  // namespace
@@ -58,16 +38,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     text[input.size()] = 0;
     const std::u16string before(text.get(), capacity);
 
-    g_taken = g_released = 0;
-    g_lastBlock = nullptr;
-    const std::int32_t count = ExpandEscapes(text.get(), refuse ? REFUSING : COUNTED);
+    failing_heap::Reset(refuse ? failing_heap::REFUSE_ALL : failing_heap::REFUSE_NONE);
+    const std::int32_t count = ExpandEscapes(text.get(), failing_heap::HEAP);
+    FUZZ_CHECK(failing_heap::Balanced(), input);  // every block back, none released twice or unasked
 
     if (refuse) {
         FUZZ_CHECK(count == (input.empty() ? 0 : -1), input);
+        FUZZ_CHECK(failing_heap::Releases() == 0, input);
         FUZZ_CHECK(std::u16string(text.get(), capacity) == before, input);
         return 0;
     }
-    FUZZ_CHECK(g_taken == g_released && g_taken <= 1, input);
+    FUZZ_CHECK(failing_heap::Requests() == failing_heap::Releases() && failing_heap::Requests() <= 1, input);
     std::int32_t backslashes = 0;
     for (char16_t c : input) backslashes += c == u'\\';
     FUZZ_CHECK(count >= 0 && count <= backslashes, input);

@@ -17,9 +17,9 @@
 
 #include "args/arg_table.h"
 #include "common/limits.h"
-#include "fuzz_host.h"
 #include "fuzz_support.h"
-#include "host/exports.h"
+#include "support/host_double.h"
+#include "hostabi/exports.h"
 
 using namespace fuzz;
 
@@ -53,7 +53,7 @@ struct Expectation {
 // A value argument: trimmed, optional =X/=H, then a literal or an expression
 // for the host's evaluator. Also checks that the evaluator was asked exactly
 // when the text is not a literal, and with exactly that text.
-Expectation ExpectValue(std::u16string_view argument, const fuzz_host::Record& calls)
+Expectation ExpectValue(std::u16string_view argument, const host_double::Record& calls)
 {
     Expectation e;
     std::u16string_view text = Trim(argument);
@@ -66,17 +66,17 @@ Expectation ExpectValue(std::u16string_view argument, const fuzz_host::Record& c
     std::uint64_t value = 0;
     Literal literal = ParseLiteral(text, value);
     if (literal == Literal::NotALiteral) {
-        FUZZ_CHECK(calls.evaluateCalls == 1, argument);
-        FUZZ_CHECK(calls.lastEvaluateInput == text, calls.lastEvaluateInput);
-        if (!calls.lastEvaluateSucceeded) {
+        FUZZ_CHECK(calls.evaluate.size() == 1, argument);
+        FUZZ_CHECK(calls.evaluate.back() == text, calls.evaluate.back());
+        if (calls.evaluateOutcomes.back().status != 0) {
             e.mustFail = true;
             return e;
         }
-        literal = ParseLiteral(calls.lastEvaluateResult, value);
-        if (literal == Literal::Value && calls.lastEvaluateResult.size() > 1 && calls.lastEvaluateResult[1] == u'x')
-            Fail("the evaluator never answers in hex", calls.lastEvaluateResult);
+        literal = ParseLiteral(calls.evaluateOutcomes.back().result, value);
+        if (literal == Literal::Value && calls.evaluateOutcomes.back().result.size() > 1 && calls.evaluateOutcomes.back().result[1] == u'x')
+            Fail("the evaluator never answers in hex", calls.evaluateOutcomes.back().result);
     } else {
-        FUZZ_CHECK(calls.evaluateCalls == 0, argument);
+        FUZZ_CHECK(calls.evaluate.empty(), argument);
     }
     if (literal != Literal::Value) {
         e.mustFail = true;
@@ -116,7 +116,7 @@ void CheckFactorText(const std::u16string& result, std::u16string_view joiner, R
         const std::size_t end = result.find(joiner, start);
         const std::uint64_t factor =
             ResultValue(result.substr(start, end == std::u16string::npos ? std::u16string::npos : end - start), radix);
-        FUZZ_CHECK(ReferenceIsPrime(factor), result);
+        FUZZ_CHECK(IsPrimeMillerRabin(factor), result);
         FUZZ_CHECK(factor >= previous, result);
         previous = factor;
         product *= factor;
@@ -132,7 +132,7 @@ void CheckFactorText(const std::u16string& result, std::u16string_view joiner, R
 {
     if (last - first > MAX_PRIME_GAP) Fail("gap wider than any prime gap below 2^64", ToDecimal(first));
     for (std::uint64_t n = first;; ++n) {
-        FUZZ_CHECK(!ReferenceIsPrime(n), ToDecimal(n));
+        FUZZ_CHECK(!IsPrimeMillerRabin(n), ToDecimal(n));
         if (n == last) break;
     }
 }
@@ -140,7 +140,7 @@ void CheckFactorText(const std::u16string& result, std::u16string_view joiner, R
 [[maybe_unused]] void CheckSingleValue(int status, std::u16string_view argument,
                                        [[maybe_unused]] const std::u16string& result)
 {
-    const Expectation e = ExpectValue(argument, fuzz_host::Calls());
+    const Expectation e = ExpectValue(argument, host_double::Calls());
     if (e.mustFail) {
         FUZZ_CHECK(status == -1, argument);
         return;
@@ -148,7 +148,7 @@ void CheckFactorText(const std::u16string& result, std::u16string_view joiner, R
     [[maybe_unused]] const std::uint64_t n = e.value;
 #if defined(FUZZ_KIND_ISPRIME)
     FUZZ_CHECK(status == 0, argument);
-    FUZZ_CHECK(result == (ReferenceIsPrime(n) ? u"1" : u"0"), result);
+    FUZZ_CHECK(result == (IsPrimeMillerRabin(n) ? u"1" : u"0"), result);
 #elif defined(FUZZ_KIND_ISQRT)
     FUZZ_CHECK(status == 0, argument);
     const U128 r = ResultValue(result, e.radix);
@@ -157,29 +157,34 @@ void CheckFactorText(const std::u16string& result, std::u16string_view joiner, R
     FUZZ_CHECK(status == (n <= LARGEST_PRIME ? 0 : -1), argument);
     if (status != 0) return;
     const std::uint64_t p = ResultValue(result, e.radix);
-    FUZZ_CHECK(p >= n && ReferenceIsPrime(p), result);
+    FUZZ_CHECK(p >= n && IsPrimeMillerRabin(p), result);
     if (p > n) CheckNoPrimeIn(n, p - 1);
 #elif defined(FUZZ_KIND_LPRIME)
     FUZZ_CHECK(status == (n >= 2 ? 0 : -1), argument);
     if (status != 0) return;
     const std::uint64_t p = ResultValue(result, e.radix);
-    FUZZ_CHECK(p <= n && ReferenceIsPrime(p), result);
+    FUZZ_CHECK(p <= n && IsPrimeMillerRabin(p), result);
     if (p < n) CheckNoPrimeIn(p + 1, n);
 #endif
 }
 
-// @GCF / @LCM: the list as the splitter left it in the shared table; blank
-// items skipped, at most 32 values, each a nonzero literal.
+// @GCF / @LCM: the list split as the function splits it (the splitter has
+// its own target); blank items skipped, at most 32 values, each a nonzero
+// literal.
 [[maybe_unused]] void CheckList(int status, std::u16string_view argument, const std::u16string& result, bool lcm)
 {
     std::u16string_view whole = argument;
     while (!whole.empty() && IsBlank(whole.back())) whole.remove_suffix(1);
     const Radix radix = TakeRadixSuffix(whole);
 
+    ArgTable table;
+    const std::u16string list(whole);
+    ParseArgs(list.c_str(), ARG_SPLIT_COMMA, &table);
+
     std::vector<std::uint64_t> values;
-    bool mustFail = g_argTable.count <= 0;
-    for (std::int32_t i = 0; i < g_argTable.count && !mustFail; ++i) {
-        const char16_t* item = g_argTable.items[i];
+    bool mustFail = table.count <= 0;
+    for (std::int32_t i = 0; i < table.count && !mustFail; ++i) {
+        const char16_t* item = ArgItem(table, i);
         if (item == nullptr) continue;
         std::u16string_view text(item);
         if (Trim(text).empty()) continue;
@@ -206,7 +211,7 @@ void CheckFactorText(const std::u16string& result, std::u16string_view joiner, R
         expected = static_cast<std::uint64_t>(multiple);
     }
     FUZZ_CHECK(status == (mustFail ? -1 : 0), argument);
-    FUZZ_CHECK(fuzz_host::Calls().evaluateCalls == 0, argument);
+    FUZZ_CHECK(host_double::Calls().evaluate.empty(), argument);
     g_stats.valueKnown += !mustFail;
     if (status != 0) return;
     const std::uint64_t got = ResultValue(result, radix);
@@ -214,25 +219,29 @@ void CheckFactorText(const std::u16string& result, std::u16string_view joiner, R
     FUZZ_CHECK(got == expected, result);
 }
 
-[[maybe_unused]] void CheckFactors(int status, const std::u16string& result)
+[[maybe_unused]] void CheckFactors(int status, std::u16string_view argument, const std::u16string& result)
 {
-    // The call leaves its split in the shared table; read it before anything
-    // else can overwrite it.
-    if (g_argTable.count <= 0 || g_argTable.lengths[0] == 0 || g_argTable.items[0] == nullptr) {
+    // The value's expectation reads the evaluator calls of the function's own
+    // run, so they are taken before the split below adds anything.
+    const host_double::Record calls = host_double::Calls();
+    ArgTable table;
+    const std::u16string whole(argument);
+    ParseArgs(whole.c_str(), ARG_SPLIT_COMMA | ARG_KEEP_TRAILING, &table);
+    if (table.count <= 0 || ArgItemLength(table, 0) == 0 || ArgItem(table, 0) == nullptr) {
         FUZZ_CHECK(status == -1, result);
         return;
     }
-    const std::u16string valueItem(g_argTable.items[0]);
-    const bool defaultSymbols = g_argTable.count < 2 || (g_argTable.lengths[1] == 0 && (g_argTable.count < 3 || g_argTable.lengths[2] == 0));
-    const Expectation e = ExpectValue(valueItem, fuzz_host::Calls());
+    const std::u16string valueItem(ArgItem(table, 0));
+    const bool defaultSymbols = ArgItemLength(table, 1) == 0 && ArgItemLength(table, 2) == 0;
+    const Expectation e = ExpectValue(valueItem, calls);
     if (e.mustFail || e.value < 2) {
         FUZZ_CHECK(status == -1, valueItem);
         return;
     }
     if (status != 0) {
         // Only a symbol can make a factorable value fail.
-        FUZZ_CHECK(fuzz_host::Calls().stderrText.find(u"too long") != std::u16string::npos,
-                   fuzz_host::Calls().stderrText);
+        FUZZ_CHECK(host_double::StderrText().find(u"too long") != std::u16string::npos,
+                   host_double::StderrText());
         return;
     }
     if (defaultSymbols) CheckFactorText(result, u" \u00D7 ", e.radix, e.value);
@@ -241,7 +250,7 @@ void CheckFactorText(const std::u16string& result, std::u16string_view joiner, R
     std::vector<char16_t> buffer(MAX_ARG_LEN, 0);
     const std::u16string plain = ToDecimal(e.value);
     std::memcpy(buffer.data(), plain.data(), plain.size() * sizeof(char16_t));
-    fuzz_host::Reset();
+    ResetHost();
     FUZZ_CHECK(f_factors(reinterpret_cast<HostChar*>(buffer.data())) == 0, plain);
     CheckFactorText(std::u16string(buffer.data()), u" \u00D7 ", Radix::Decimal, e.value);
 }
@@ -261,9 +270,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<char16_t> original = block;
 
     const StdStreams before = StdStreams::Take();
-    fuzz_host::Reset();
+    ResetHost();
     const int status = FUZZ_FUNCTION(reinterpret_cast<HostChar*>(block.data()));
-    const fuzz_host::Record calls = fuzz_host::Calls();
+    const host_double::Record calls = host_double::Calls();
     ++g_stats.runs;
     g_stats.succeeded += status == 0;
 
@@ -271,7 +280,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t i = MAX_ARG_LEN; i < block.size(); ++i) FUZZ_CHECK(block[i] == GUARD_UNIT, argument);
     FUZZ_CHECK(StdStreams::Take() == before, argument);
     FUZZ_CHECK(calls.unsilencedEvaluates == 0, argument);
-    FUZZ_CHECK(calls.otherOutput == 0, argument);
+    FUZZ_CHECK(OtherOutput(calls) == 0, argument);
 
     std::u16string result;
     if (status == 0) {
@@ -279,9 +288,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(end != block.begin() + MAX_ARG_LEN, argument);
         result.assign(block.begin(), end);
         FUZZ_CHECK(!result.empty(), argument);
-        FUZZ_CHECK(calls.stderrText.empty(), calls.stderrText);
+        FUZZ_CHECK(StderrText(calls).empty(), StderrText(calls));
     } else {
-        const std::u16string& line = calls.stderrText;
+        const std::u16string& line = StderrText(calls);
         FUZZ_CHECK(line.rfind(u"Tovrin plugin: ", 0) == 0, line);
         FUZZ_CHECK(line.size() >= 2 && line.compare(line.size() - 2, 2, u"\r\n") == 0, line);
         // The line quotes argument text; only when that has no line breaks of
@@ -309,7 +318,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 #elif defined(FUZZ_KIND_LCM)
     CheckList(status, argument, result, true);
 #elif defined(FUZZ_KIND_FACTORS)
-    CheckFactors(status, result);
+    CheckFactors(status, argument, result);
 #else
 #error "FUZZ_KIND_<NAME> selects the checks"
 #endif

@@ -15,10 +15,14 @@
 
 #include "args/arg_table.h"
 #include "common/limits.h"
-#include "fuzz_host.h"
 #include "fuzz_support.h"
+#include "support/host_double.h"
 
 using namespace fuzz;
+
+namespace {
+ArgTable g_argTable;  // one for the whole run: each call must start from an empty table
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -33,17 +37,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     text[length] = 0;
 
     const StdStreams before = StdStreams::Take();
-    fuzz_host::Reset();
-    const std::int32_t result = ParseArgs(text.get(), flags);
-    const fuzz_host::Record& calls = fuzz_host::Calls();
+    ResetHost();
+    const std::int32_t result = ParseArgs(text.get(), flags, &g_argTable);
+    const host_double::Record& calls = host_double::Calls();
 
     FUZZ_CHECK(std::memcmp(text.get(), input.data(), length * sizeof(char16_t)) == 0 && text[length] == 0, input);
     FUZZ_CHECK(StdStreams::Take() == before, input);
-    FUZZ_CHECK(calls.otherOutput == 0 && calls.evaluateCalls == 0, input);
+    FUZZ_CHECK(OtherOutput(calls) == 0 && calls.evaluate.empty(), input);
 
     if (result == -1) {
         FUZZ_CHECK(g_argTable.count == 0, input);
-        const std::u16string& line = calls.stderrText;
+        const std::u16string line = StderrText(calls);
         FUZZ_CHECK(line.rfind(u"Tovrin plugin: ", 0) == 0, line);
         FUZZ_CHECK(line.size() >= 2 && line.find_first_of(u"\r\n") == line.size() - 2, line);
         FUZZ_CHECK(line.compare(line.size() - 2, 2, u"\r\n") == 0, line);
@@ -51,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     FUZZ_CHECK(result >= 0 && result <= MAX_ARG_ITEMS, input);
     FUZZ_CHECK(result == g_argTable.count, input);
-    FUZZ_CHECK(calls.stderrText.empty(), calls.stderrText);
+    FUZZ_CHECK(StderrText(calls).empty(), StderrText(calls));
 
     const char16_t* first = g_argTable.text;
     const char16_t* last = g_argTable.text + MAX_ARG_LEN;  // one past

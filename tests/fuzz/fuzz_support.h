@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+#include "support/host_double.h"
+#include "support/reference_models.h"
 #include "utf.h"
 
 namespace fuzz {
@@ -30,63 +32,38 @@ __extension__ typedef unsigned __int128 U128;
         if (!(condition)) ::fuzz::Fail(#condition, detail); \
     } while (0)
 
-// ---- primality: Miller-Rabin with the seven bases that decide every 64-bit n.
-
-inline std::uint64_t MulMod(std::uint64_t a, std::uint64_t b, std::uint64_t m)
+// Every input starts from a fresh host; expressions go to the stand-in
+// host's evaluator.
+inline void ResetHost()
 {
-    return static_cast<std::uint64_t>(static_cast<U128>(a) * b % m);
+    host_double::Reset();
+    host_double::UseStandInEvaluator(true);
 }
 
-inline std::uint64_t PowMod(std::uint64_t base, std::uint64_t exponent, std::uint64_t m)
+// What went to standard error (the POSIX handle 2) during the call.
+inline std::u16string StderrText(const host_double::Record& calls)
 {
-    std::uint64_t result = 1 % m;
-    base %= m;
-    for (; exponent != 0; exponent >>= 1) {
-        if (exponent & 1) result = MulMod(result, base, m);
-        base = MulMod(base, base, m);
-    }
-    return result;
+    std::u16string text;
+    for (const host_double::QprintfCall& call : calls.qprintf)
+        if (call.handle == reinterpret_cast<HostHandle>(std::intptr_t{2})) text += call.text;
+    return text;
 }
 
-inline bool ReferenceIsPrime(std::uint64_t n)
+// Printf calls and Qprintf calls to any other handle: the functions never make them.
+inline std::size_t OtherOutput(const host_double::Record& calls)
 {
-    if (n < 2) return false;
-    for (std::uint64_t p : {2u, 3u, 5u, 7u, 11u, 13u, 17u, 19u, 23u, 29u, 31u, 37u}) {
-        if (n % p == 0) return n == p;
-    }
-    std::uint64_t d = n - 1;
-    int s = 0;
-    while ((d & 1) == 0) {
-        d >>= 1;
-        ++s;
-    }
-    for (std::uint64_t a : {2ull, 325ull, 9375ull, 28178ull, 450775ull, 9780504ull, 1795265022ull}) {
-        a %= n;
-        if (a == 0) continue;
-        std::uint64_t x = PowMod(a, d, n);
-        if (x == 1 || x == n - 1) continue;
-        bool witness = true;
-        for (int r = 1; r < s && witness; ++r) {
-            x = MulMod(x, x, n);
-            if (x == n - 1) witness = false;
-        }
-        if (witness) return false;
-    }
-    return true;
+    std::size_t other = calls.printf.size();
+    for (const host_double::QprintfCall& call : calls.qprintf)
+        if (call.handle != reinterpret_cast<HostHandle>(std::intptr_t{2})) ++other;
+    return other;
 }
+
+using reference::IsPrimeMillerRabin;
 
 // Largest prime below 2^64.
 constexpr std::uint64_t LARGEST_PRIME = 18446744073709551557ull;
 
-inline std::uint64_t Gcd(std::uint64_t a, std::uint64_t b)
-{
-    while (b != 0) {
-        const std::uint64_t r = a % b;
-        a = b;
-        b = r;
-    }
-    return a;
-}
+using reference::Gcd;
 
 // ---- argument syntax.
 

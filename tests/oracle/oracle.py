@@ -324,6 +324,14 @@ def list_case(draw, name):
 FUNCTIONS = ["isprime", "prime", "lprime", "isqrt", "factors", "gcf", "lcm"]
 
 
+def check_functions_modelled(root):
+    """The oracle models every function the module exports, and no other."""
+    with open(os.path.join(root, "src", "entry", "Tovrin.def"), encoding="ascii") as handle:
+        exported = {name[2:] for name in handle.read().split("EXPORTS", 1)[1].split() if name.startswith("f_")}
+    if exported != set(FUNCTIONS):
+        sys.exit(f"oracle: the module exports {sorted(exported)}, the oracle models {sorted(FUNCTIONS)}")
+
+
 def make_cases(draw, count):
     cases = []
     for i in range(count):
@@ -459,6 +467,7 @@ def check_batch(host, cases):
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     root = os.path.dirname(os.path.dirname(here))
+    check_functions_modelled(root)
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--count", type=int, default=20000, help="cases in all (default 20000)")
     parser.add_argument("--seed", type=int, default=None, help="random seed (default: from the clock, printed)")

@@ -17,6 +17,10 @@
 
 namespace {
 
+// One table for the whole file, as a caller that splits again and again
+// would keep it: every call must start from an empty table.
+ArgTable g_argTable;
+
 void ResetHostRecord() { host_double::Reset(); }
 
 // Everything the module wrote to the host's standard-error handle.
@@ -95,7 +99,8 @@ void ExpectItems(const std::vector<Item>& expected, const std::string& where)
 
 }  // namespace
 
-TEST(ParseArgs, DocumentedSplits)
+// The rules of docs/list-splitting.md, one row per rule and flag word.
+TEST(ParseArgs, SplitsAsDescribed)
 {
     const SplitCase cases[] = {
         // @GCF and @LCM
@@ -158,29 +163,29 @@ TEST(ParseArgs, DocumentedSplits)
         char flagText[16];
         std::snprintf(flagText, sizeof flagText, "0x%04X", c.flags);
         const std::string where = std::string("flags ") + flagText + " input <" + Narrow(c.input) + ">";
-        EXPECT_EQ(ParseArgs(input.c_str(), c.flags), static_cast<std::int32_t>(c.expected.size())) << where;
+        EXPECT_EQ(ParseArgs(input.c_str(), c.flags, &g_argTable), static_cast<std::int32_t>(c.expected.size())) << where;
         ExpectItems(c.expected, where);
     }
 }
 
 TEST(ParseArgs, NullTextLeavesThePreviousTable)
 {
-    ASSERT_EQ(ParseArgs(u"12, 34", ARG_SPLIT_COMMA), 2);
+    ASSERT_EQ(ParseArgs(u"12, 34", ARG_SPLIT_COMMA, &g_argTable), 2);
     const char16_t* first = g_argTable.items[0];
 
-    EXPECT_EQ(ParseArgs(nullptr, ARG_SPLIT_COMMA), -1);
+    EXPECT_EQ(ParseArgs(nullptr, ARG_SPLIT_COMMA, &g_argTable), -1);
     EXPECT_EQ(g_argTable.items[0], first);
     ExpectItems({Text(u"12"), Text(u"34")}, "after a null text");
 }
 
 TEST(ParseArgs, EachCallStartsFromAnEmptyTable)
 {
-    ASSERT_EQ(ParseArgs(u"a,b,c,d", ARG_SPLIT_COMMA), 4);
-    ASSERT_EQ(ParseArgs(u",x", ARG_SPLIT_COMMA), 2);
+    ASSERT_EQ(ParseArgs(u"a,b,c,d", ARG_SPLIT_COMMA, &g_argTable), 4);
+    ASSERT_EQ(ParseArgs(u",x", ARG_SPLIT_COMMA, &g_argTable), 2);
     ExpectItems({Null, Text(u"x")}, "second call");
     EXPECT_EQ(g_argTable.items[2], nullptr);
     EXPECT_EQ(g_argTable.lengths[2], 0);
-    ASSERT_EQ(ParseArgs(u"", ARG_SPLIT_COMMA), 0);
+    ASSERT_EQ(ParseArgs(u"", ARG_SPLIT_COMMA, &g_argTable), 0);
     EXPECT_EQ(g_argTable.text[0], u'\0');  // no stale text for a reader of the buffer
 }
 
@@ -234,7 +239,7 @@ TEST(ParseArgs, TextBufferLimits)
 
     for (const BufferCase& c : cases) {
         ResetHostRecord();
-        EXPECT_EQ(ParseArgs(c.input.c_str(), c.flags), c.result) << c.name;
+        EXPECT_EQ(ParseArgs(c.input.c_str(), c.flags, &g_argTable), c.result) << c.name;
         EXPECT_EQ(g_argTable.count, c.result < 0 ? 0 : c.result) << c.name;
         EXPECT_EQ(g_argTable.lengths[0], c.firstLength) << c.name;
         EXPECT_EQ(ReportedErrors(), c.reportedPosition == 0 ? u"" : OverflowLine(c.reportedPosition)) << c.name;
@@ -245,7 +250,7 @@ TEST(ParseArgs, TextBufferLimits)
 TEST(ParseArgs, StoredTextEndsAtPosition8190)
 {
     const std::u16string input = u"," + Repeat(u'x', 8190);
-    ASSERT_EQ(ParseArgs(input.c_str(), ARG_SPLIT_COMMA), 2);
+    ASSERT_EQ(ParseArgs(input.c_str(), ARG_SPLIT_COMMA, &g_argTable), 2);
     EXPECT_EQ(g_argTable.items[1], &g_argTable.text[1]);
     EXPECT_EQ(g_argTable.text[8190], u'x');
     EXPECT_EQ(g_argTable.text[8191], u'\0');
@@ -296,7 +301,7 @@ TEST(ParseArgs, ItemTableLimits)
 
         const std::u16string input = NumberedList(c.items, c.trailingComma);
         const std::int32_t expected = std::min(c.items, MAX_ARG_ITEMS);
-        EXPECT_EQ(ParseArgs(input.c_str(), c.flags), expected) << where;
+        EXPECT_EQ(ParseArgs(input.c_str(), c.flags, &g_argTable), expected) << where;
         EXPECT_EQ(g_argTable.count, expected) << where;
         EXPECT_EQ(ReportedErrors(), u"") << where;
         ExpectTableConsistent(where);
@@ -314,7 +319,7 @@ TEST(ParseArgs, TrimmingStaysInsideTheTable)
     // 1500 items that all need trimming: only the 1024 in the table are touched.
     std::u16string input;
     for (int k = 0; k < 1500; ++k) input += u"\" a \",";
-    ASSERT_EQ(ParseArgs(input.c_str(), ARG_SPLIT_COMMA), MAX_ARG_ITEMS);
+    ASSERT_EQ(ParseArgs(input.c_str(), ARG_SPLIT_COMMA, &g_argTable), MAX_ARG_ITEMS);
     for (int k = 0; k < MAX_ARG_ITEMS; ++k) {
         ASSERT_EQ(g_argTable.lengths[k], 2) << "item " << k;
         EXPECT_EQ(std::u16string_view(g_argTable.items[k]), u" a") << "item " << k;
@@ -342,7 +347,7 @@ TEST(ParseArgs, ArbitraryInputStaysInBounds)
 
         for (std::uint32_t flags : flagWords) {
             ResetHostRecord();
-            const std::int32_t result = ParseArgs(text.get(), flags);
+            const std::int32_t result = ParseArgs(text.get(), flags, &g_argTable);
             const std::string where = "round " + std::to_string(round) + " flags " + std::to_string(flags);
             if (result < 0) {
                 EXPECT_EQ(g_argTable.count, 0) << where;

@@ -6,8 +6,8 @@
 #include <random>
 #include <vector>
 
-#include "common/block_allocator.h"
-#include "numtheory/common_multiple.h"
+#include "numtheory/detail/prime_power.h"
+#include "numtheory/numtheory.h"
 #include "support/reference_models.h"
 
 namespace {
@@ -84,6 +84,9 @@ TEST(LcmOfList, ValuesAndOverflow)
     } cases[] = {
         {{7}, 0, 7},
         {{1}, 0, 1},
+        {{0, 6}, 0, 6},
+        {{0, 0}, 0, 1},
+        {{6, 0, 10}, 0, 30},
         {{1, 6}, 0, 6},
         {{6, 1}, 0, 6},
         {{1, 1}, 0, 1},
@@ -99,6 +102,11 @@ TEST(LcmOfList, ValuesAndOverflow)
         {{2, 9223372036854775808ull, 3}, OVERFLOW_STATUS, 0},
         {{3, 5, 17, 257, 641, 65537, 6700417, 2}, OVERFLOW_STATUS, 0},
         {{18446744073709551557ull, 18446744073709551533ull}, OVERFLOW_STATUS, 0},
+        {{0, 1, 9223372036854775808ull, 1, 0, 3}, OVERFLOW_STATUS, 0},
+        // Overflow seen only at the last value, and a multiple that fits
+        // after several values that share most of their primes.
+        {{4294967291ull, 4294967291ull * 3, 4294967291ull * 5, 4294967279ull}, OVERFLOW_STATUS, 0},
+        {{2147483647ull * 3, 2147483629ull * 3, 2147483647ull * 2147483629}, 0, 13835057926433144889ull},
     };
     constexpr std::uint64_t UNTOUCHED = 0x5555AAAA5555AAAAull;
     for (const auto& c : cases) {
@@ -167,8 +175,8 @@ struct FailingHeap {
 
 TEST(LcmOfList, AllocationFailureAtEachBlockFreesTheOthers)
 {
-    const BlockAllocator heap{&FailingHeap::Allocate, &FailingHeap::Release};
-    const Values lists[] = {{12, 18, 24}, {1, 1}};  // the second needs zero-sized lists
+    const LcmHeap heap{&FailingHeap::Allocate, &FailingHeap::Release};
+    const Values lists[] = {{12, 18, 24}, {1, 1}};  // the second has no prime at all
     for (const auto& values : lists) {
         for (int refuse = 0; refuse < 3; ++refuse) {
             FailingHeap::Reset(refuse);

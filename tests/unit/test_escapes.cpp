@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "args/escapes.h"
+#include "support/failing_heap.h"
 #include "common/limits.h"
 
 namespace {
@@ -191,35 +192,12 @@ TEST(EscapeReaders, AppendOnlyWhenThereIsRoom)
     }
 }
 
-namespace {
-
-int g_allocations = 0;
-int g_releases = 0;
-std::size_t g_lastSize = 0;
-
-void* CountingAllocate(std::size_t bytes)
-{
-    ++g_allocations;
-    g_lastSize = bytes;
-    return std::malloc(bytes);
-}
-void CountingRelease(void* block)
-{
-    ++g_releases;
-    std::free(block);
-}
-void* FailingAllocate(std::size_t) { return nullptr; }
-void NoRelease(void*) { ADD_FAILURE() << "released a block that was never allocated"; }
-
-const BlockAllocator g_counting{&CountingAllocate, &CountingRelease};
-const BlockAllocator g_failing{&FailingAllocate, &NoRelease};
-
-}  // namespace
-
 TEST(ExpandEscapes, OutOfMemoryLeavesTheStringAlone)
 {
     SymbolBuffer buffer(u"a\\tb\\x41");
-    EXPECT_EQ(ExpandEscapes(buffer.units.get(), g_failing), -1);
+    failing_heap::Reset(failing_heap::REFUSE_ALL);
+    EXPECT_EQ(ExpandEscapes(buffer.units.get(), failing_heap::HEAP), -1);
+    EXPECT_TRUE(failing_heap::Balanced());
     EXPECT_TRUE(buffer.Text() == u"a\\tb\\x41");
 }
 
@@ -235,13 +213,14 @@ TEST(ExpandEscapes, OneWorkStringPerCallReleasedBeforeReturn)
         {u"\\U1F600\\t\\x41\\#65\\101", 1},
     };
     for (const auto& c : cases) {
-        g_allocations = g_releases = 0;
+        failing_heap::Reset(failing_heap::REFUSE_NONE);
         SymbolBuffer buffer(c.input);
-        ExpandEscapes(buffer.units.get(), g_counting);
-        EXPECT_EQ(g_allocations, c.allocations) << Hex(c.input);
-        EXPECT_EQ(g_releases, c.allocations) << Hex(c.input);
+        ExpandEscapes(buffer.units.get(), failing_heap::HEAP);
+        EXPECT_EQ(failing_heap::Requests(), c.allocations) << Hex(c.input);
+        EXPECT_EQ(failing_heap::Releases(), c.allocations) << Hex(c.input);
+        EXPECT_TRUE(failing_heap::Balanced()) << Hex(c.input);
         if (c.allocations > 0) {
-            EXPECT_EQ(g_lastSize, 2048u) << Hex(c.input);
+            EXPECT_EQ(failing_heap::LastSize(), 2048u) << Hex(c.input);
         }
     }
 }

@@ -9,12 +9,11 @@
 #include <utility>
 #include <vector>
 
-#include "numtheory/ecm.h"
-#include "numtheory/factor_list.h"
-#include "numtheory/modular_inverse.h"
-#include "numtheory/montgomery.h"
-#include "numtheory/montgomery_lazy.h"
-#include "numtheory/prime_search.h"
+#include "numtheory/detail/ecm.h"
+#include "numtheory/detail/modular_inverse.h"
+#include "numtheory/detail/montgomery.h"
+#include "numtheory/detail/montgomery_lazy.h"
+#include "numtheory/numtheory.h"
 #include "support/reference_models.h"
 
 namespace {
@@ -81,11 +80,23 @@ TEST(Factorize, DocumentedAndHardValues)
         {55, {{5, 1}, {11, 1}}},
         {9223372036854775808ull, {{2, 63}}},
         {12157665459056928801ull, {{3, 40}}},  // largest power of 3
-        {18446744073709551615ull,
-         {{3, 1}, {5, 1}, {17, 1}, {257, 1}, {641, 1}, {65537, 1}, {6700417, 1}}},
+        {18446744073709551615ull, {{3, 1}, {5, 1}, {17, 1}, {257, 1}, {641, 1}, {65537, 1}, {6700417, 1}}},
         {614889782588491410ull,
-         {{2, 1}, {3, 1}, {5, 1}, {7, 1}, {11, 1}, {13, 1}, {17, 1}, {19, 1},
-          {23, 1}, {29, 1}, {31, 1}, {37, 1}, {41, 1}, {43, 1}, {47, 1}}},
+         {{2, 1},
+          {3, 1},
+          {5, 1},
+          {7, 1},
+          {11, 1},
+          {13, 1},
+          {17, 1},
+          {19, 1},
+          {23, 1},
+          {29, 1},
+          {31, 1},
+          {37, 1},
+          {41, 1},
+          {43, 1},
+          {47, 1}}},
         {18446744073709551557ull, {{18446744073709551557ull, 1}}},
         {18446744030759878681ull, {{4294967291ull, 2}}},  // largest prime square
         {18446744073709551566ull, {{2, 1}, {9223372036854775783ull, 1}}},
@@ -98,8 +109,18 @@ TEST(Factorize, DocumentedAndHardValues)
         {4611686014132420609ull, {{2147483647ull, 2}}},
         {3825123056546413051ull, {{149491, 1}, {747451, 1}, {34233211, 1}}},
         {7156857700403137441ull,
-         {{11, 1}, {13, 1}, {17, 1}, {19, 1}, {29, 1}, {37, 1}, {41, 1}, {43, 1},
-          {61, 1}, {97, 1}, {109, 1}, {127, 1}}},
+         {{11, 1},
+          {13, 1},
+          {17, 1},
+          {19, 1},
+          {29, 1},
+          {37, 1},
+          {41, 1},
+          {43, 1},
+          {61, 1},
+          {97, 1},
+          {109, 1},
+          {127, 1}}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(FactorizeChecked(c.value), c.expected) << c.value;
@@ -157,9 +178,9 @@ TEST(Factorize, ValuesSplitByEllipticCurves)
         std::uint64_t value;
         Entries expected;
     } cases[] = {
-        {1031ull * 4294967291ull, {{1031, 1}, {4294967291ull, 1}}},            // first prime past trial division
+        {1031ull * 4294967291ull, {{1031, 1}, {4294967291ull, 1}}},  // first prime past trial division
         {1031ull * 1033 * 4294967291ull, {{1031, 1}, {1033, 1}, {4294967291ull, 1}}},
-        {2097143ull * 2097143 * 2097143, {{2097143, 3}}},                      // cube of a 21-bit prime
+        {2097143ull * 2097143 * 2097143, {{2097143, 3}}},  // cube of a 21-bit prime
         {2097143ull * 2097143 * 4194301, {{2097143, 2}, {4194301, 1}}},
         {1048573ull * 2097143 * 4194301, {{1048573, 1}, {2097143, 1}, {4194301, 1}}},
         {1031ull * 1031 * 4294967291ull, {{1031, 2}, {4294967291ull, 1}}},
@@ -179,9 +200,9 @@ TEST(Factorize, ValuesSplitByEllipticCurves)
     }
 }
 
-// The curves on their own: a proper divisor of a composite, never a wrong
-// one; 0 (all curves fail, the caller falls back on rho) for a prime, whose
-// every curve runs both stages without splitting anything.
+// The curves on their own: one of the two primes of a product of every
+// size they take, never a wrong divisor and never "none"; 0 for a prime,
+// whose every curve runs both stages without splitting anything.
 TEST(EllipticCurves, ProperDivisorOrNothing)
 {
     std::mt19937_64 random(19);
@@ -191,7 +212,7 @@ TEST(EllipticCurves, ProperDivisorOrNothing)
             const std::uint64_t p = NextPrimeFrom((std::uint64_t{1} << (a - 1)) | (random() >> (65 - a)));
             const std::uint64_t q = PreviousPrimeFrom(~std::uint64_t{0} / p >> (64 - bits));
             const std::uint64_t d = FindFactorEcm(p * q);
-            EXPECT_TRUE(d == 0 || d == p || d == q) << p << " * " << q << " gave " << d;
+            EXPECT_TRUE(d == p || d == q) << p << " * " << q << " gave " << d;
         }
     }
     for (const std::uint64_t prime : {18446744073709551557ull, 1099511627791ull, 281474976710677ull}) {

@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "functions/format_factors.h"
-#include "host/exports.h"
+#include "hostabi/exports.h"
+#include "numtheory/numtheory.h"
 #include "support/host_double.h"
 #include "support/module_call.h"
 
@@ -96,13 +97,20 @@ TEST_F(FactorsFunction, AResultThatWouldNotFitIsReportedNotCut)
     EXPECT_EQ(CallFunction(f_factors, u"9223372036854775808," + std::u16string(132, u'.')).status, -1);
 }
 
-TEST(FormatFactors, RefusesWhatItCannotFormat)
+TEST(FormatFactors, FormatsAGivenFactorizationWithoutFactorizing)
 {
+    // 2 x 3^2 given as is: the formatter must not look at any value.
+    FactorList factors{};
+    factors.count = 2;
+    factors.factors[0] = 2;
+    factors.factors[1] = 3;
+    factors.exponents[0] = 1;
+    factors.exponents[1] = 2;
     std::u16string out(MAX_ARG_LEN, u'#');
-    EXPECT_EQ(FormatFactors(1, nullptr, nullptr, OutputRadix::Decimal, out.data()), -1);
-    EXPECT_EQ(FormatFactors(6, nullptr, nullptr, OutputRadix::Decimal, nullptr), -1);
-    EXPECT_EQ(FormatFactors(6, u"", nullptr, static_cast<OutputRadix>(9), out.data()), 0);
-    EXPECT_EQ(std::u16string(out.c_str()), u"2 \u00d7 3");
+    EXPECT_EQ(FormatFactors(factors, u"", nullptr, static_cast<OutputRadix>(9), out.data()), 0);
+    EXPECT_EQ(std::u16string(out.c_str()), u"2 \u00d7 3 \u00d7 3");
+    EXPECT_EQ(FormatFactors(factors, u"*", u"^", OutputRadix::Decimal, out.data()), 0);
+    EXPECT_EQ(std::u16string(out.c_str()), u"2*3^2");
 }
 
 }  // namespace

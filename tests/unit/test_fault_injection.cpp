@@ -17,47 +17,15 @@
 #include "args/escapes.h"
 #include "common/block_allocator.h"
 #include "common/limits.h"
-#include "numtheory/common_multiple.h"
-#include "host/exports.h"
+#include "hostabi/exports.h"
+#include "numtheory/numtheory.h"
+#include "support/failing_heap.h"
 #include "support/host_double.h"
 #include "support/module_call.h"
 
 namespace {
 
-// Refuses request number refuseAt (0-based; -1: none) and keeps what is held.
-struct RefusingHeap {
-    static inline int refuseAt = -1;
-    static inline int requests = 0;
-    static inline std::vector<void*> held;
-    static inline int strayReleases = 0;
-
-    static void* Allocate(std::size_t bytes)
-    {
-        if (requests++ == refuseAt) return nullptr;
-        void* block = std::malloc(bytes == 0 ? 1 : bytes);
-        held.push_back(block);
-        return block;
-    }
-    static void Release(void* block)
-    {
-        const auto it = std::find(held.begin(), held.end(), block);
-        if (it == held.end()) {
-            ++strayReleases;
-            return;
-        }
-        held.erase(it);
-        std::free(block);
-    }
-    static void Reset(int refuse)
-    {
-        refuseAt = refuse;
-        requests = 0;
-        held.clear();
-        strayReleases = 0;
-    }
-};
-
-const BlockAllocator kHeap{&RefusingHeap::Allocate, &RefusingHeap::Release};
+const LcmHeap LCM_HEAP{&failing_heap::Allocate, &failing_heap::Release};
 
 // 32 large multiples of 2*3*5*...*47 (up to 15 distinct primes each): the most factor
 // records and the longest prime and exponent lists LcmOfList can be given.
@@ -99,14 +67,14 @@ TEST(FaultInjection, LcmOfListAtEachRequestOfTheWidestList)
     };
     for (const FaultSite& site : sites) {
         host_double::Reset();
-        RefusingHeap::Reset(site.refuse);
+        failing_heap::Reset(site.refuse);
         std::uint64_t result = 77;
-        EXPECT_EQ(LcmOfList(values.data(), static_cast<std::uint32_t>(values.size()), &result, kHeap),
+        EXPECT_EQ(LcmOfList(values.data(), static_cast<std::uint32_t>(values.size()), &result, LCM_HEAP),
                   site.expectStatus)
             << site.name;
-        EXPECT_EQ(RefusingHeap::requests, site.refuse >= 0 ? site.refuse + 1 : 3) << site.name;
-        EXPECT_TRUE(RefusingHeap::held.empty()) << site.name;
-        EXPECT_EQ(RefusingHeap::strayReleases, 0) << site.name;
+        EXPECT_EQ(failing_heap::Requests(), site.refuse >= 0 ? site.refuse + 1 : 3) << site.name;
+        EXPECT_EQ(failing_heap::Held(), 0u) << site.name;
+        EXPECT_EQ(failing_heap::StrayReleases(), 0) << site.name;
         EXPECT_EQ(result, 77u) << site.name;
         EXPECT_TRUE(host_double::Calls().qprintf.empty() && host_double::Calls().printf.empty()) << site.name;
     }
@@ -118,14 +86,14 @@ TEST(FaultInjection, ExpandEscapesOnAFullSymbol)
     ASSERT_EQ(symbol.size(), static_cast<std::size_t>(MAX_ITEM_LEN - 1));
     for (const int refuse : {0, -1}) {
         host_double::Reset();
-        RefusingHeap::Reset(refuse);
+        failing_heap::Reset(refuse);
         std::vector<char16_t> buffer(symbol.begin(), symbol.end());
         buffer.push_back(0);
         const std::vector<char16_t> before = buffer;
-        const std::int32_t count = ExpandEscapes(buffer.data(), kHeap);
-        EXPECT_EQ(RefusingHeap::requests, 1);
-        EXPECT_TRUE(RefusingHeap::held.empty());
-        EXPECT_EQ(RefusingHeap::strayReleases, 0);
+        const std::int32_t count = ExpandEscapes(buffer.data(), failing_heap::HEAP);
+        EXPECT_EQ(failing_heap::Requests(), 1);
+        EXPECT_EQ(failing_heap::Held(), 0u);
+        EXPECT_EQ(failing_heap::StrayReleases(), 0);
         EXPECT_TRUE(host_double::Calls().qprintf.empty());
         if (refuse == 0) {
             EXPECT_EQ(count, -1);
@@ -145,8 +113,8 @@ struct ModuleHeapSwap {
     explicit ModuleHeapSwap(int refuse)
     {
         host_double::Reset();
-        RefusingHeap::Reset(refuse);
-        SetSystemAllocatorForTests(&kHeap);
+        failing_heap::Reset(refuse);
+        SetSystemAllocatorForTests(&failing_heap::HEAP);
     }
     ~ModuleHeapSwap() { SetSystemAllocatorForTests(nullptr); }
 };
@@ -161,8 +129,8 @@ TEST(FaultInjection, LcmExportReportsNotEnoughMemoryAtEachRequest)
         EXPECT_EQ(call.status, -1) << refuse;
         EXPECT_EQ(call.result, u"12,18,24") << refuse;  // the suffix was taken off before the list was read
         EXPECT_EQ(host_double::StderrText(), u"Tovrin plugin: Not enough memory\r\n") << refuse;
-        EXPECT_TRUE(RefusingHeap::held.empty()) << refuse;
-        EXPECT_EQ(RefusingHeap::strayReleases, 0) << refuse;
+        EXPECT_EQ(failing_heap::Held(), 0u) << refuse;
+        EXPECT_EQ(failing_heap::StrayReleases(), 0) << refuse;
     }
 }
 
@@ -175,7 +143,7 @@ TEST(FaultInjection, FactorsExportReportsASymbolItCouldNotExpand)
         EXPECT_EQ(call.status, -1) << refuse;
         EXPECT_EQ(call.result, u"360,\\s*\\s,\\#94") << refuse;
         EXPECT_EQ(host_double::StderrText(), u"Tovrin plugin: Not enough memory\r\n") << refuse;
-        EXPECT_TRUE(RefusingHeap::held.empty()) << refuse;
+        EXPECT_EQ(failing_heap::Held(), 0u) << refuse;
     }
     ModuleHeapSwap swap(-1);
     EXPECT_EQ(CallFunction(f_factors, u"360,\\s*\\s,\\#94").result, u"2^3 * 3^2 * 5");

@@ -1,7 +1,7 @@
 // @GCF and @LCM through their exports.
 #include <gtest/gtest.h>
 
-#include "host/exports.h"
+#include "hostabi/exports.h"
 #include "support/host_double.h"
 #include "support/module_call.h"
 

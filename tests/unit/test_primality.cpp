@@ -5,10 +5,9 @@
 #include <random>
 #include <vector>
 
-#include "numtheory/paired_sprp.h"
-#include "numtheory/primality.h"
-#include "numtheory/prime_search.h"
-#include "numtheory/probable_prime.h"
+#include "numtheory/detail/paired_sprp.h"
+#include "numtheory/numtheory.h"
+#include "numtheory/detail/probable_prime.h"
 #include "support/reference_models.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "host/exports.h"
-#include "host/plugin_info.h"
+#include "hostabi/exports.h"
+#include "hostabi/plugin_info.h"
 #include "support/host_double.h"
 
 namespace {
@@ -20,9 +20,13 @@ TEST(Registration, RecordHoldsNameVersionAndFunctionList)
     EXPECT_EQ(Text(info->name), u"Tovrin");
     EXPECT_EQ(Text(info->description), u"Implements @ISPRIME, @PRIME, @LPRIME, and related functions.");
     EXPECT_EQ(Text(info->functions), u"@factors,@gcf,@isprime,@isqrt,@lcm,@lprime,@prime");
-    EXPECT_FALSE(Text(info->author).empty());
-    EXPECT_FALSE(Text(info->email).empty());
-    EXPECT_FALSE(Text(info->webPage).empty());
+    // The project has no e-mail address or web page of its own: empty
+    // texts, never a placeholder, and never a null pointer for the host.
+    EXPECT_EQ(Text(info->author), u"The Tovrin developers");
+    ASSERT_NE(info->email, nullptr);
+    ASSERT_NE(info->webPage, nullptr);
+    EXPECT_EQ(Text(info->email), u"");
+    EXPECT_EQ(Text(info->webPage), u"");
     EXPECT_EQ(info->majorVersion, 0);
     EXPECT_EQ(info->minorVersion, 99);
     EXPECT_EQ(info->buildNumber, 16);
@@ -62,7 +66,7 @@ TEST(Help, ShowsTheTextOfTheNamedFunction)
     } cases[] = {
         {u"@FACTORS",
          "Tovrin Plugin Help\n@FACTORS[n,m,p] :  Prime factors  \r\n\n    n\ta 64-bit unsigned integer\n"
-         "    m\tmultiplication symbol ( \xC3\x97 )  \n    p\tpower symbol (not used)\n\n"
+         "    m\tmultiplication symbol ( \xC3\x97 )  \n    p\tpower symbol (optional)\n\n"
          "Returns a list of prime factors of n.\n\n"},
         {u"@Factors", nullptr},
         {u"@gcf",

@@ -1,11 +1,15 @@
 // Reading literals and radix suffixes, trimming, and writing results.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+#include <random>
 #include <string>
 
 #include "args/result_writer.h"
 #include "args/value_arg.h"
 #include "common/limits.h"
+#include "support/host_double.h"
 
 namespace {
 
@@ -123,6 +127,80 @@ TEST(WriteResult, WritesEachNotation)
         std::u16string buffer(MAX_ARG_LEN, u'#');
         WriteResult(buffer.data(), c.value, c.radix);
         EXPECT_EQ(std::u16string(buffer.c_str()), c.expected);
+    }
+}
+
+// GetValueArg reads plain literals in one pass of its own; whatever it
+// accepts must be exactly what trimming, the suffix, the plain-number test
+// and the library-style conversion give, and whatever else it meets must go
+// to the host's evaluator as the trimmed text. Texts are drawn from the units
+// that matter (digits, zeros, hex letters, x, =, blanks), with runs of digits
+// long enough to cross 2^64 in both notations.
+TEST(GetValueArg, ReadsEveryTextAsTrimSuffixAndConversionSay)
+{
+    const std::u16string alphabet = u"0000119fFaAxXhH= \t+";
+    std::mt19937_64 random(20261213);
+    std::vector<std::u16string> texts = {
+        u"18446744073709551615", u"18446744073709551616", u"018446744073709551615", u"99999999999999999999",
+        u"000000000000000000000000000000042", u"0xFFFFFFFFFFFFFFFF", u"0x10000000000000000", u"0x00000000000000000001",
+        u"0xfffffffffffffffff", u"10000000000000000000", u"9999999999999999999", u" 7 =h ", u"7=X=H", u"=X", u"0x",
+    };
+    for (int i = 0; i < 20000; ++i) {
+        std::u16string text;
+        const std::size_t length = random() % 26;
+        for (std::size_t k = 0; k < length; ++k) text += alphabet[random() % alphabet.size()];
+        if (random() % 3 == 0) {  // a long run of digits somewhere
+            const std::size_t run = 15 + random() % 8;
+            std::u16string digits = random() % 2 ? u"0x" : u"";
+            for (std::size_t k = 0; k < run; ++k) digits += static_cast<char16_t>(u'0' + random() % 10);
+            text.insert(random() % (text.size() + 1), digits);
+        }
+        texts.push_back(text);
+    }
+
+    for (const std::u16string& text : texts) {
+        // The model: trim, take the suffix, trim, then a plain number is converted.
+        std::u16string trimmed = Trimmed(text);
+        OutputRadix expectedRadix = static_cast<OutputRadix>(9);  // "not written"
+        if (trimmed.size() >= 2 && trimmed[trimmed.size() - 2] == u'=') {
+            const char16_t letter = trimmed.back();
+            if (letter == u'x' || letter == u'X' || letter == u'h' || letter == u'H') {
+                expectedRadix = (letter == u'h' || letter == u'H') ? OutputRadix::BareHex : OutputRadix::PrefixedHex;
+                trimmed = Trimmed(trimmed.substr(0, trimmed.size() - 2));
+            }
+        }
+        std::uint64_t expectedValue = 12345;
+        std::int32_t expectedStatus = -1;
+        const bool plain = IsPlainNumber(trimmed.c_str());
+        if (plain && ParseUInt64(trimmed.c_str(), &expectedValue) == 0) expectedStatus = 0;
+        if (expectedStatus != 0) expectedValue = 12345;
+
+        host_double::Reset();
+        std::uint64_t value = 12345;
+        OutputRadix radix = static_cast<OutputRadix>(9);
+        const std::int32_t status = GetValueArg(text.c_str(), &value, &radix);
+        const std::string where = "text <" + std::string(text.begin(), text.end()) + ">";
+        ASSERT_EQ(status, expectedStatus) << where;
+        EXPECT_EQ(value, expectedValue) << where;
+        EXPECT_EQ(radix, expectedRadix) << where;
+        const bool evaluated = !trimmed.empty() && !plain;
+        ASSERT_EQ(host_double::Calls().evaluate.size(), evaluated ? 1u : 0u) << where;
+        if (evaluated) {
+            EXPECT_EQ(host_double::Calls().evaluate[0], trimmed) << where;
+        }
+
+        // The same text at the very end of an exact-size buffer, whose size the
+        // reader is told, so that it reads digits several at a time right up
+        // to the last unit (AddressSanitizer watches the bound).
+        std::unique_ptr<char16_t[]> exact(new char16_t[text.size() + 1]);
+        std::copy(text.begin(), text.end(), exact.get());
+        exact[text.size()] = 0;
+        host_double::Reset();
+        value = 12345;
+        radix = static_cast<OutputRadix>(9);
+        ASSERT_EQ(GetValueArg(exact.get(), text.size() + 1, &value, &radix), expectedStatus) << where;
+        EXPECT_EQ(value, expectedValue) << where;
+        EXPECT_EQ(radix, expectedRadix) << where;
     }
 }
 

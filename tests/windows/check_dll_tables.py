@@ -1,19 +1,32 @@
 #!/usr/bin/env python3
 """Checks what Tovrin.dll shows the outside world: its export table, its
-import table and the version in its version resource."""
+import table and the version in its version resource.
+
+  check_dll_tables.py DLL OBJDUMP DEF_FILE VERSION_FILE
+
+The exports expected are those of the module-definition file (which a unit
+test holds to the module's function table), the version that of the build
+(build/<preset>/VERSION, written by CMake)."""
 import re
 import struct
 import subprocess
 import sys
 
-EXPECTED_EXPORTS = {
-    "GetPluginInfo", "InitializePlugin", "ShutdownPlugin", "Help",
-    "f_factors", "f_gcf", "f_isprime", "f_isqrt", "f_lcm", "f_lprime", "f_prime",
-}
 HOST_LIBRARY = "takecmd.dll"
 HOST_IMPORTS = {"Printf", "Qprintf", "ExpandVariables", "Evaluate"}
 SYSTEM_LIBRARIES = {"kernel32.dll", "user32.dll", "msvcrt.dll"}
-VERSION = (0, 99, 16, 0)
+
+
+def def_exports(path):
+    with open(path, encoding="ascii") as handle:
+        text = handle.read()
+    return set(text.split("EXPORTS", 1)[1].split())
+
+
+def build_version(path):
+    with open(path, encoding="ascii") as handle:
+        major, minor, build = (int(part) for part in handle.read().strip().split("."))
+    return (major, minor, build, 0)
 
 
 def parse_objdump(text):
@@ -61,15 +74,17 @@ def file_version(data):
 
 def main():
     dll = sys.argv[1]
-    objdump = sys.argv[2] if len(sys.argv) > 2 else "x86_64-w64-mingw32-objdump"
+    objdump = sys.argv[2]
+    expected_exports = def_exports(sys.argv[3])
+    expected_version = build_version(sys.argv[4])
     text = subprocess.run([objdump, "-p", dll], check=True, capture_output=True, text=True).stdout
     failures = []
     if "pe-x86-64" not in text and "PE32+" not in text and "Magic\t\t\t020b" not in text:
         failures.append("not a 64-bit PE image")
     exports, imports = parse_objdump(text)
-    if exports != EXPECTED_EXPORTS:
-        failures.append(f"exports differ: extra {sorted(exports - EXPECTED_EXPORTS)}, "
-                        f"missing {sorted(EXPECTED_EXPORTS - exports)}")
+    if exports != expected_exports:
+        failures.append(f"exports differ: extra {sorted(exports - expected_exports)}, "
+                        f"missing {sorted(expected_exports - exports)}")
     if imports.get(HOST_LIBRARY) != HOST_IMPORTS:
         failures.append(f"{HOST_LIBRARY} imports {sorted(imports.get(HOST_LIBRARY, []))}, "
                         f"expected {sorted(HOST_IMPORTS)}")
@@ -80,8 +95,8 @@ def main():
         failures.append(f"imports from libraries that are not Windows system libraries: {sorted(unexpected)}")
     with open(dll, "rb") as handle:
         version = file_version(handle.read())
-    if version != VERSION:
-        failures.append(f"version resource {version}, expected {VERSION}")
+    if version != expected_version:
+        failures.append(f"version resource {version}, expected {expected_version}")
     for failure in failures:
         print("FAIL:", failure)
     if not failures:

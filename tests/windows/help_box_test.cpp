@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "host/help_texts.h"
+#include "entry/help_texts.h"
 
 namespace {
 
@@ -82,10 +82,11 @@ int wmain(int argc, wchar_t** argv)
 
     struct Shown {
         const wchar_t* name;
-        int slot;
+        const char16_t* text;
     } shown[] = {
-        {L"@FACTORS", 0}, {L"@Factors", 0}, {L"@factors", 0}, {L"@gcf", 1}, {L"@ISPRIME", 2},
-        {L"@isqrt", 3},   {L"@LCM", 4},     {L"@lPrime", 5},  {L"@prime", 6},
+        {L"@FACTORS", HELP_FACTORS}, {L"@Factors", HELP_FACTORS}, {L"@factors", HELP_FACTORS},
+        {L"@gcf", HELP_GCF},         {L"@ISPRIME", HELP_ISPRIME}, {L"@isqrt", HELP_ISQRT},
+        {L"@LCM", HELP_LCM},         {L"@lPrime", HELP_LPRIME},   {L"@prime", HELP_PRIME},
     };
     for (const auto& entry : shown) {
         int result = -1;
@@ -93,7 +94,7 @@ int wmain(int argc, wchar_t** argv)
         bool appeared = BoxAppearedDuring(help, entry.name, result, observation);
         Check(appeared, "no box appeared", entry.name);
         Check(result == 1, "result is not 1", entry.name);
-        std::wstring expected(reinterpret_cast<const wchar_t*>(HelpTextTable[entry.slot]));
+        std::wstring expected(reinterpret_cast<const wchar_t*>(entry.text));
         Check(observation.text == expected, "box text differs", entry.name);
     }
 

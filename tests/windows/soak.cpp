@@ -21,6 +21,8 @@
 #include <string_view>
 #include <vector>
 
+#include "hostabi/plugin_info.h"
+
 namespace {
 
 using u64 = std::uint64_t;
@@ -188,6 +190,32 @@ using Function = int (*)(wchar_t*);
 enum Slot { ISPRIME, PRIME, LPRIME, ISQRT, FACTORS, GCF, LCM, SLOTS };
 const char* const EXPORTS[SLOTS] = {"f_isprime", "f_prime", "f_lprime", "f_isqrt", "f_factors", "f_gcf", "f_lcm"};
 const wchar_t* const NAMES[SLOTS] = {L"ISPRIME", L"PRIME", L"LPRIME", L"ISQRT", L"FACTORS", L"GCF", L"LCM"};
+
+// The soak checks each function against a model of its own; a function the
+// module registers without a model here would go untested, so that stops
+// the run (as does a model for a function the module no longer has).
+bool SoakCoversTheRegisteredFunctions(HMODULE module)
+{
+    auto getInfo =
+        reinterpret_cast<const PluginInfo* (*)()>(reinterpret_cast<void*>(GetProcAddress(module, "GetPluginInfo")));
+    if (getInfo == nullptr || getInfo() == nullptr || getInfo()->functions == nullptr) return false;
+    std::wstring registered = getInfo()->functions;
+    std::vector<std::wstring> modelled;
+    for (const wchar_t* name : NAMES) {
+        std::wstring lower = L"@";
+        for (const wchar_t* c = name; *c != 0; ++c) lower += static_cast<wchar_t>(*c - L'A' + L'a');
+        modelled.push_back(lower);
+    }
+    std::sort(modelled.begin(), modelled.end());
+    std::wstring expected;
+    for (const std::wstring& name : modelled) expected += (expected.empty() ? L"" : L",") + name;
+    if (registered != expected) {
+        std::fwprintf(stderr, L"soak: the module registers \"%ls\", the soak models \"%ls\"\n", registered.c_str(),
+                      expected.c_str());
+        return false;
+    }
+    return true;
+}
 
 struct Soak {
     Function functions[SLOTS] = {};
@@ -847,6 +875,7 @@ int wmain(int argc, wchar_t** argv)
         }
     }
     if (initialize == nullptr || shutdown == nullptr) return 2;
+    if (!SoakCoversTheRegisteredFunctions(module)) return 2;
     initialize();
 
     // The module's error lines and anything it might print go to two

@@ -1,7 +1,7 @@
 #include "console.h"
 
 #include "diagnostic.h"
-#include "host/host_services.h"
+#include "hostabi/host_services.h"
 #include "host_variables.h"
 #include "system.h"
 

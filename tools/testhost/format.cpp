@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/host_char.h"
+#include "hostabi/host_char.h"
 
 namespace {
 

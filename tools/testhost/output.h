@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "platform/host_char.h"
+#include "hostabi/host_char.h"
 
 HostHandle CurrentStdout();
 HostHandle CurrentStderr();

@@ -41,7 +41,7 @@ bool LoadPlugin(const std::u16string& path, Plugin& plugin, std::u16string& erro
     void* library = LoadSharedLibrary(path, error);
     if (library == nullptr) return false;
 
-    PluginRecord* (*getInfo)() = nullptr;
+    PluginInfo* (*getInfo)() = nullptr;
     if (!Resolve(library, "GetPluginInfo", getInfo, error) || !Resolve(library, "InitializePlugin", plugin.initialize, error) ||
         !Resolve(library, "ShutdownPlugin", plugin.shutdown, error) || !Resolve(library, "Help", plugin.help, error))
         return false;

@@ -7,23 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/host_char.h"
-
-// The plug-in information record, byte for byte (80 bytes, 64-bit pointers).
-struct PluginRecord {
-    const HostChar* name;
-    const HostChar* author;
-    const HostChar* email;
-    const HostChar* webPage;
-    const HostChar* description;
-    const HostChar* functions;  // "@name,@name,..."
-    std::int32_t major;
-    std::int32_t minor;
-    std::int32_t build;
-    std::uint8_t unused[20];
-};
-static_assert(offsetof(PluginRecord, functions) == 40 && offsetof(PluginRecord, major) == 48);
-static_assert(offsetof(PluginRecord, build) == 56 && sizeof(PluginRecord) == 80);
+#include "hostabi/host_char.h"
+#include "hostabi/plugin_info.h"
 
 using VariableFunction = int (*)(HostChar* buffer);
 
@@ -33,7 +18,7 @@ struct PluginFunction {
 };
 
 struct Plugin {
-    const PluginRecord* record = nullptr;
+    const PluginInfo* record = nullptr;
     int (*initialize)() = nullptr;
     int (*shutdown)() = nullptr;
     int (*help)(HostChar* name) = nullptr;

@@ -6,7 +6,7 @@
 #ifndef _WIN32
 #pragma GCC visibility push(default)  // on Windows TakeCmd.def lists the exports
 #endif
-#include "host/host_services.h"
+#include "hostabi/host_services.h"
 #include "testhost_api.h"
 #ifndef _WIN32
 #pragma GCC visibility pop
@@ -22,10 +22,6 @@
 
 namespace {
 
-// Every buffer a plug-in hands to ExpandVariables holds at least this many
-// units, so an expansion may grow a shorter text up to it (terminator
-// included), and a longer text up to its own length.
-constexpr std::size_t SMALLEST_EXPAND_BUFFER = 1024;
 // The buffer a plug-in hands to Evaluate.
 constexpr std::size_t EVALUATE_BUFFER = 8192;
 
@@ -67,11 +63,7 @@ int Qprintf(HostHandle handle, const HostChar* format, ...)
 int ExpandVariables(HostChar* buffer, int /*flags*/)
 {
     if (buffer == nullptr) return 1;
-    const std::u16string_view text = Text(buffer);
-    std::u16string expanded = ExpandVariableReferences(text, FindVariable);
-    const std::size_t capacity = text.size() + 1 > SMALLEST_EXPAND_BUFFER ? text.size() + 1 : SMALLEST_EXPAND_BUFFER;
-    if (expanded.size() >= capacity) expanded.resize(capacity - 1);
-    Store(buffer, expanded);
+    ExpandInPlace(FromHost(buffer), FindVariable);
     return 0;
 }
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "platform/host_char.h"
+#include "hostabi/host_char.h"
 
 using GenericFunction = void (*)();
 

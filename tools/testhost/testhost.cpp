@@ -2,7 +2,7 @@
 
 #include "commands.h"
 #include "console.h"
-#include "host/host_services.h"
+#include "hostabi/host_services.h"
 #include "host_variables.h"
 #include "plugin.h"
 #include "system.h"
@@ -74,12 +74,12 @@ Request ParseOptions(const std::vector<std::u16string>& arguments, Options& opti
 
 const HostChar* OrEmpty(const HostChar* text) { return text != nullptr ? text : ToHost(u""); }
 
-void PrintInfo(const PluginRecord& record)
+void PrintInfo(const PluginInfo& record)
 {
     Printf(ToHost(u"name: %s\r\nauthor: %s\r\ne-mail: %s\r\nweb page: %s\r\ndescription: %s\r\nfunctions: %s\r\n"
                   u"version: %d.%d.%d\r\n"),
            OrEmpty(record.name), OrEmpty(record.author), OrEmpty(record.email), OrEmpty(record.webPage),
-           OrEmpty(record.description), OrEmpty(record.functions), record.major, record.minor, record.build);
+           OrEmpty(record.description), OrEmpty(record.functions), record.majorVersion, record.minorVersion, record.buildNumber);
 }
 
 // Splits UTF-8 text into lines (LF or CR LF), dropping a leading byte-order mark.

@@ -2,7 +2,7 @@
 // four host services: access to the variable table that ExpandVariables reads.
 #pragma once
 
-#include "platform/host_char.h"
+#include "hostabi/host_char.h"
 
 extern "C" {
 // Sets a variable (names are case-insensitive). A null or empty value unsets it.

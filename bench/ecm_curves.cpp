@@ -1,0 +1,80 @@
+// Curves per split and cost per split of the elliptic-curve method on
+// products of two equal-sized primes of one size: the figures behind the
+// bounds table of src/numtheory/detail/ecm.cpp. Prints the average, the
+// 99.9th percentile and the largest number of curves, and the processor
+// time per product (best of `rounds` passes). For exact costs, run one pass
+// under callgrind and read FindFactorEcm's inclusive count:
+//
+//   ecm_curves BITS [COUNT [ROUNDS]]        (defaults: 1000 products, 5 passes)
+//   valgrind --tool=callgrind --callgrind-out-file=/tmp/ecm.out ecm_curves 62 1000 1
+//   callgrind_annotate --inclusive=yes /tmp/ecm.out | grep 'FindFactorEcm(unsigned long, int\*)'
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <random>
+#include <vector>
+
+#include "numtheory/detail/ecm.h"
+#include "numtheory/numtheory.h"
+
+namespace {
+
+double ProcessSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: ecm_curves BITS [COUNT [ROUNDS]]\n");
+        return 2;
+    }
+    const int bits = std::atoi(argv[1]);
+    const int count = argc > 2 ? std::atoi(argv[2]) : 1000;
+    const int rounds = argc > 3 ? std::atoi(argv[3]) : 5;
+    if (bits < 36 || bits > 64 || count < 1 || rounds < 1) {
+        std::fprintf(stderr, "BITS from 36 to 64, COUNT and ROUNDS positive\n");
+        return 2;
+    }
+    std::mt19937_64 random(11);
+    std::vector<std::uint64_t> products;
+    const int a = bits / 2;
+    const int b = bits - a;
+    while (static_cast<int>(products.size()) < count) {
+        const std::uint64_t p = NextPrimeFrom((std::uint64_t{1} << (a - 1)) | (random() >> (65 - a)));
+        const std::uint64_t q = NextPrimeFrom((std::uint64_t{1} << (b - 1)) | (random() >> (65 - b)));
+        if (p != q && std::bit_width(p * q) == static_cast<unsigned>(bits)) {
+            products.push_back(p * q);
+        }
+    }
+    std::vector<int> curves;
+    double best = 1e300;
+    for (int r = 0; r < rounds; ++r) {
+        curves.clear();
+        const double start = ProcessSeconds();
+        for (const std::uint64_t n : products) {
+            int used = 0;
+            if (FindFactorEcm(n, &used) == 0) {
+                std::printf("no factor of %llu\n", static_cast<unsigned long long>(n));
+            }
+            curves.push_back(used);
+        }
+        best = std::min(best, ProcessSeconds() - start);
+    }
+    std::sort(curves.begin(), curves.end());
+    double total = 0;
+    for (const int c : curves) {
+        total += c;
+    }
+    std::printf("%d bits, %d products: %.2f curves on average, p99.9 %d, max %d; %.2f us per product\n", bits, count,
+                total / count, curves[static_cast<std::size_t>(count) * 999 / 1000], curves.back(), best / count * 1e6);
+    return 0;
+}

@@ -1,0 +1,44 @@
+// Registration and load: what the host asks of a plug-in before and after it
+// uses its functions.
+#include "build_info.h"
+#include "common/limits.h"
+#include "common/plugin_name.h"
+#include "common/text.h"
+#include "entry/function_table.h"
+#include "hostabi/exports.h"
+#include "hostabi/host_services.h"
+#include "hostabi/plugin_info.h"
+
+namespace {
+PluginInfo g_pluginInfo;  // zero at load; bytes 60 to 79 stay zero
+}
+
+extern "C" PluginInfo* GetPluginInfo()
+{
+    g_pluginInfo.name = ToHost(PLUGIN_NAME);
+    g_pluginInfo.author = ToHost(PLUGIN_AUTHOR);
+    g_pluginInfo.email = ToHost(PLUGIN_EMAIL);
+    g_pluginInfo.webPage = ToHost(PLUGIN_WEB_PAGE);
+    g_pluginInfo.description = ToHost(u"Implements @ISPRIME, @PRIME, @LPRIME, and related functions.");
+    g_pluginInfo.functions = ToHost(REGISTERED_FUNCTION_LIST.data());
+    g_pluginInfo.majorVersion = VERSION_MAJOR;
+    g_pluginInfo.minorVersion = VERSION_MINOR;
+    g_pluginInfo.buildNumber = VERSION_BUILD;
+    return &g_pluginInfo;
+}
+
+// The load line appears only in an interactive, unpiped session and when the
+// user has not set noloadmsg: the whole expansion must be exactly "00".
+extern "C" int InitializePlugin()
+{
+    char16_t expansion[MAX_ITEM_LEN] = {};
+    CopyText(expansion, MAX_ITEM_LEN, u"%[_transient]%[_pipe]%[noloadmsg]");
+    ExpandVariables(ToHost(expansion), 1);
+    if (expansion[0] == u'0' && expansion[1] == u'0' && expansion[2] == 0) {
+        Printf(ToHost(u"%s v%u.%u.%u loaded.\r\n"), ToHost(PLUGIN_NAME), static_cast<unsigned>(VERSION_MAJOR),
+               static_cast<unsigned>(VERSION_MINOR), static_cast<unsigned>(VERSION_BUILD));
+    }
+    return 0;
+}
+
+extern "C" int ShutdownPlugin() { return 0; }

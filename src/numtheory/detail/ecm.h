@@ -1,0 +1,11 @@
+#pragma once
+
+#include <cstdint>
+
+// A proper divisor of the odd n > 2^34 (meant for composites free of prime
+// factors below 1000 and not perfect squares), found with at most 200
+// elliptic curves, or 0 when none of them splits n, as for every prime n;
+// the caller then falls back on a method that always ends (Pollard-Brent).
+// When curvesRun is not null it receives the number of curves run, the one
+// that split n included. Pure, reentrant, allocation-free.
+std::uint64_t FindFactorEcm(std::uint64_t n, int* curvesRun = nullptr);

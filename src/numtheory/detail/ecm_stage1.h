@@ -1,0 +1,141 @@
+// Stage 1 of the elliptic-curve method: the starting point P times k, the
+// product of the largest powers of all primes up to B1 (H. W. Lenstra,
+// "Factoring integers with elliptic curves", Annals of Mathematics 126,
+// 1987). When the group order of the curve modulo a prime p of n divides k,
+// kP is the identity modulo p and its Z shares p with n.
+//
+// Contract: Ladder takes starting points (x : 1) in Arith's forms and
+// returns k P with any Z; ContinueStage1 takes a point from an earlier
+// stage 1 to a smaller bound B0 and continues it to B1. k is built at
+// compile time for each pair of bounds.
+#pragma once
+
+#include <array>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+
+#include "numtheory/detail/ecm_curves.h"
+#include "numtheory/detail/montgomery.h"
+#include "numtheory/detail/small_primes.h"
+
+// Room for k up to 768 bits; the largest bound used needs far less (the
+// static_assert below checks each multiplier).
+constexpr int MAX_MULTIPLIER_WORDS = 12;
+
+struct Multiplier {
+    std::array<std::uint64_t, MAX_MULTIPLIER_WORDS> words{};  // little-endian
+    int bits = 0;
+};
+
+// The largest power of p not above bound (1 when p > bound).
+constexpr std::uint64_t LargestPower(std::uint64_t p, std::uint64_t bound)
+{
+    std::uint64_t power = 1;
+    while (power * p <= bound) {
+        power *= p;
+    }
+    return power;
+}
+
+// The product of p^floor(log_p B1) over the primes p <= B1, divided by the
+// same product for a smaller bound B0: a point taken to B0 is continued to
+// B1 by this quotient (B0 = 1 gives the whole multiplier).
+constexpr Multiplier MakeMultiplier(int b0, int b1)
+{
+    Multiplier k;
+    k.words[0] = 1;
+    for (int p = 2; p <= b1; ++p) {
+        const auto prime = static_cast<std::uint64_t>(p);
+        if (!IsPrimeByTrialDivision(prime)) {
+            continue;
+        }
+        const std::uint64_t power =
+            LargestPower(prime, static_cast<std::uint64_t>(b1)) / LargestPower(prime, static_cast<std::uint64_t>(b0));
+        if (power == 1) {
+            continue;
+        }
+        std::uint64_t carry = 0;
+        for (auto& w : k.words) {
+            const UInt128 t = static_cast<UInt128>(w) * power + carry;
+            w = static_cast<std::uint64_t>(t);
+            carry = static_cast<std::uint64_t>(t >> 64);
+        }
+    }
+    for (int i = MAX_MULTIPLIER_WORDS - 1; i >= 0; --i) {
+        if (k.words[static_cast<std::size_t>(i)] != 0) {
+            k.bits = 64 * i + static_cast<int>(std::bit_width(k.words[static_cast<std::size_t>(i)]));
+            break;
+        }
+    }
+    return k;
+}
+
+template <int B0, int B1>
+struct Stage1Multiplier {
+    static constexpr Multiplier K = MakeMultiplier(B0, B1);
+    static_assert(K.bits > 1 && K.words[MAX_MULTIPLIER_WORDS - 1] == 0, "multiplier fits");
+};
+
+// Exchanges a and b when bit is 1, by masks rather than a branch: k's bits
+// would defeat branch prediction.
+inline void SwapIf(std::uint64_t bit, CurvePoints& a, CurvePoints& b)
+{
+    const std::uint64_t mask = 0 - bit;
+    for (int l = 0; l < LANES; ++l) {
+        const std::uint64_t tx = (a.x[l] ^ b.x[l]) & mask;
+        const std::uint64_t tz = (a.z[l] ^ b.z[l]) & mask;
+        a.x[l] ^= tx;
+        b.x[l] ^= tx;
+        a.z[l] ^= tz;
+        b.z[l] ^= tz;
+    }
+}
+
+// k P for P = (x : 1) by the Montgomery ladder: R0 = jP and R1 = (j + 1)P
+// for the leading bits j of k, so R1 - R0 = P always and the sum needs only
+// x (Z = 1). Each bit costs one addition and one doubling.
+template <typename Arith>
+CurvePoints Ladder(const CurvePair<Arith>& curves, const std::uint64_t (&x)[LANES], const Multiplier& k)
+{
+    CurvePoints r0;
+    for (int l = 0; l < LANES; ++l) {
+        r0.x[l] = x[l];
+        r0.z[l] = curves.Arithmetic().One();
+    }
+    CurvePoints r1 = curves.Double(r0);
+    // Rather than branching on each bit, the pair is swapped when the bit
+    // differs from the previous one, and the step always doubles R0.
+    std::uint64_t previous = 0;
+    for (int i = k.bits - 2; i >= 0; --i) {
+        const std::uint64_t bit = (k.words[static_cast<std::size_t>(i / 64)] >> (i % 64)) & 1;
+        SwapIf(previous ^ bit, r0, r1);
+        previous = bit;
+        r1 = curves.AddUnitDifference(r0, r1, x);
+        r0 = curves.Double(r0);
+    }
+    SwapIf(previous, r0, r1);
+    return r0;
+}
+
+// Continues stage 1 of point q (any Z) from bound B0 to B1: q is first
+// brought to Z = 1, as the ladder needs. Returns 1, or a divisor d > 1 of n
+// (possibly n) when some Z shares a factor with n; q is then untouched.
+template <int B0, int B1, typename Arith>
+std::uint64_t ContinueStage1(const Montgomery& mont, const CurvePair<Arith>& curves, CurvePoints& q)
+{
+    std::uint64_t z[LANES];
+    std::uint64_t prefix[LANES];
+    for (int l = 0; l < LANES; ++l) {
+        z[l] = q.z[l];
+    }
+    if (const std::uint64_t d = InvertAll(mont, z, prefix, LANES); d != 1) {
+        return d;
+    }
+    std::uint64_t x[LANES];
+    for (int l = 0; l < LANES; ++l) {
+        x[l] = mont.Mul(q.x[l], z[l]);
+    }
+    q = Ladder(curves, x, Stage1Multiplier<B0, B1>::K);
+    return 1;
+}

@@ -1,0 +1,218 @@
+#include "numtheory/detail/probable_prime.h"
+
+#include <bit>
+
+#include "numtheory/detail/montgomery_lazy.h"
+#include "numtheory/numtheory.h"
+
+namespace {
+
+// n - 1 = d * 2^s with d odd; a^d = 1 or a^(d 2^r) = -1 for some r < s.
+bool StrongTestTail(const Montgomery& mont, std::uint64_t x, int s)
+{
+    const std::uint64_t one = mont.One();
+    const std::uint64_t minus_one = mont.Modulus() - one;
+    if (x == one || x == minus_one) {
+        return true;
+    }
+    for (int r = 1; r < s; ++r) {
+        x = mont.Square(x);
+        if (x == minus_one) {
+            return true;
+        }
+        if (x == one) {
+            return false;
+        }
+    }
+    return false;
+}
+
+// Jacobi symbol (a/n) for odd n > 0 (Cohen, "A Course in Computational
+// Algebraic Number Theory", algorithm 1.4.10).
+int Jacobi(std::uint64_t a, std::uint64_t n)
+{
+    int result = 1;
+    a %= n;
+    while (a != 0) {
+        const int twos = std::countr_zero(a);
+        a >>= twos;
+        const std::uint64_t n_mod_8 = n & 7;
+        if ((twos & 1) && (n_mod_8 == 3 || n_mod_8 == 5)) {
+            result = -result;
+        }
+        if ((a & 3) == 3 && (n & 3) == 3) {
+            result = -result;
+        }
+        const std::uint64_t t = n % a;
+        n = a;
+        a = t;
+    }
+    return n == 1 ? result : 0;
+}
+
+// Montgomery form of a small signed integer |v| < n.
+std::uint64_t SignedToForm(const Montgomery& mont, std::int64_t v)
+{
+    const std::uint64_t magnitude = mont.ToForm(static_cast<std::uint64_t>(v < 0 ? -v : v));
+    return v < 0 ? mont.Sub(0, magnitude) : magnitude;
+}
+
+// The Lucas ladder below 2^62 leaves its differences unreduced, in (0, 2n):
+// products of two such factors stay below 4 n^2 <= n 2^64, as the
+// reduction requires, and every product comes out reduced.
+constexpr std::uint64_t LUCAS_LAZY_LIMIT = std::uint64_t{1} << 62;
+
+// V_(k d') etc. from (V_k, V_(k+1), Q^k) over the bits of d below its top
+// one; on return all three are reduced into [0, n).
+template <bool LAZY>
+void LucasLadder(const Montgomery& mont, std::uint64_t q, std::uint64_t d, std::uint64_t& vk, std::uint64_t& vk1,
+                 std::uint64_t& qk)
+{
+    const std::uint64_t n = mont.Modulus();
+    // a - b for a, b in [0, n): reduced, or a + n - b in (0, 2n).
+    auto sub = [&](std::uint64_t a, std::uint64_t b) { return LAZY ? a + n - b : mont.Sub(a, b); };
+    for (int bit = static_cast<int>(std::bit_width(d)) - 2; bit >= 0; --bit) {
+        const std::uint64_t cross = sub(mont.Mul(vk, vk1), qk);  // V_(2k+1)
+        if ((d >> bit) & 1) {
+            const std::uint64_t qk1 = mont.Mul(qk, q);
+            vk1 = sub(mont.Square(vk1), mont.Add(qk1, qk1));  // V_(2k+2)
+            vk = cross;
+            qk = mont.Mul(qk, qk1);
+        } else {
+            vk = sub(mont.Square(vk), mont.Add(qk, qk));  // V_(2k)
+            vk1 = cross;
+            qk = mont.Square(qk);
+        }
+    }
+    if (LAZY) {
+        vk = vk >= n ? vk - n : vk;
+        vk1 = vk1 >= n ? vk1 - n : vk1;
+    }
+}
+
+}  // namespace
+
+// Base 2 is the one base whose multiplication is a modular doubling, so the
+// ladder costs one Montgomery squaring per bit.
+bool IsStrongProbablePrimeBase2(const Montgomery& mont)
+{
+    const std::uint64_t n_minus_1 = mont.Modulus() - 1;
+    const int s = std::countr_zero(n_minus_1);
+    const std::uint64_t d = n_minus_1 >> s;
+    const std::uint64_t two = mont.Add(mont.One(), mont.One());
+    std::uint64_t x = two;
+    const int top = static_cast<int>(std::bit_width(d)) - 2;
+    if (mont.Modulus() < LazyMontgomery::MODULUS_LIMIT) {
+        // Lazily below 2^60: squares in [0, 2n), doubled ones below 4n, both
+        // good factors of the next square; reduced to [0, n) at the end.
+        const LazyMontgomery lazy(mont);
+        const std::uint64_t n = mont.Modulus();
+        for (int bit = top; bit >= 0; --bit) {
+            x = lazy.Square(x);
+            if ((d >> bit) & 1) {
+                x = lazy.Add(x, x);
+            }
+        }
+        x = x >= 2 * n ? x - 2 * n : x;
+        x = x >= n ? x - n : x;
+        return StrongTestTail(mont, x, s);
+    }
+    for (int bit = top; bit >= 0; --bit) {
+        x = mont.Square(x);
+        if ((d >> bit) & 1) {
+            x = mont.Add(x, x);
+        }
+    }
+    return StrongTestTail(mont, x, s);
+}
+
+bool IsStrongProbablePrime(const Montgomery& mont, std::uint64_t base)
+{
+    const std::uint64_t n_minus_1 = mont.Modulus() - 1;
+    const int s = std::countr_zero(n_minus_1);
+    return StrongTestTail(mont, mont.Pow(mont.ToForm(base), n_minus_1 >> s), s);
+}
+
+// Baillie and Wagstaff, "Lucas pseudoprimes", Math. Comp. 35 (1980): choose
+// D in 5, -7, 9, -11, ... with (D/n) = -1, P = 1, Q = (1 - D)/4. With
+// n + 1 = d 2^s, a prime satisfies U_d = 0 or V_(d 2^r) = 0 for some r < s.
+// Only V is carried: V_(2k) = V_k^2 - 2Q^k and V_(2k+1) = V_k V_(k+1) - P Q^k,
+// and U_d = 0 is read off D U_d = 2 V_(d+1) - P V_d (gcd(D, n) = 1 here).
+bool IsStrongLucasProbablePrime(const Montgomery& mont)
+{
+    const std::uint64_t n = mont.Modulus();
+    std::int64_t d_param = 5;
+    for (int attempt = 0;; ++attempt) {
+        const std::uint64_t magnitude = static_cast<std::uint64_t>(d_param < 0 ? -d_param : d_param);
+        // (-m/n) = (-1/n)(m/n) with (-1/n) = -1 exactly when n = 3 mod 4:
+        // Euclid then starts from the small m instead of n - m.
+        int j = Jacobi(magnitude, n);
+        if (d_param < 0 && (n & 3) == 3) {
+            j = -j;
+        }
+        if (j == -1) {
+            break;
+        }
+        if (j == 0 && magnitude < n) {
+            return false;  // D shares a factor with n
+        }
+        // No D works for a square; test for one once the search runs long.
+        if (attempt == 8) {
+            const std::uint64_t root = ISqrt64(n);
+            if (root * root == n) {
+                return false;
+            }
+        }
+        d_param = d_param < 0 ? -d_param + 2 : -(d_param + 2);
+    }
+    const std::int64_t q_param = (1 - d_param) / 4;
+
+    const std::uint64_t one = mont.One();
+    const std::uint64_t q = SignedToForm(mont, q_param);
+    // n + 1 cannot overflow: n = 2^64 - 1 is divisible by 3 and excluded.
+    const std::uint64_t n_plus_1 = n + 1;
+    const int s = std::countr_zero(n_plus_1);
+    const std::uint64_t d = n_plus_1 >> s;
+
+    // Ladder on (V_k, V_(k+1), Q^k), from k = 1: V_1 = P = 1, V_2 = P^2 - 2Q.
+    std::uint64_t vk = one;
+    std::uint64_t vk1 = mont.Sub(one, mont.Add(q, q));
+    std::uint64_t qk = q;
+    if (n < LUCAS_LAZY_LIMIT) {
+        LucasLadder<true>(mont, q, d, vk, vk1, qk);
+    } else {
+        LucasLadder<false>(mont, q, d, vk, vk1, qk);
+    }
+    if (mont.Add(vk1, vk1) == vk || vk == 0) {
+        return true;  // U_d = 0 or V_d = 0
+    }
+    for (int r = 1; r < s; ++r) {
+        vk = mont.Sub(mont.Square(vk), mont.Add(qk, qk));
+        if (vk == 0) {
+            return true;
+        }
+        qk = mont.Square(qk);
+    }
+    return false;
+}
+
+// Below 2^32 the bases 2, 7 and 61 suffice (Jaeschke, "On strong
+// pseudoprimes to several bases", Math. Comp. 61, 1993). Above it, BPSW: a
+// strong base-2 test and a strong Lucas test, which no composite below 2^64
+// passes (checked against Feitsma's list of base-2 strong pseudoprimes).
+// Measured against the seven-base Miller-Rabin set for 2^64 (bases 2, 325,
+// 9375, 28178, 450775, 9780504, 1795265022) on the prime 2^64 - 59, BPSW
+// takes 0.8 us against 2.8 us; on composites both stop after base 2.
+bool IsPrimeOddAbove61(std::uint64_t n)
+{
+    const Montgomery mont(n);
+    return IsStrongProbablePrimeBase2(mont) && IsPrimeOddAbove61AfterBase2(mont);
+}
+
+bool IsPrimeOddAbove61AfterBase2(const Montgomery& mont)
+{
+    if (mont.Modulus() < (std::uint64_t{1} << 32)) {
+        return IsStrongProbablePrime(mont, 7) && IsStrongProbablePrime(mont, 61);
+    }
+    return IsStrongLucasProbablePrime(mont);
+}

@@ -1,0 +1,131 @@
+// The two methods that split a composite cofactor, on their own. Factorize
+// hides their failures (when every curve fails, rho takes over), so these
+// tests hold each method to its own contract.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "numtheory/detail/ecm.h"
+#include "numtheory/detail/pollard_brent.h"
+#include "numtheory/numtheory.h"
+
+namespace {
+
+struct Semiprime {
+    std::uint64_t p;
+    std::uint64_t q;
+};
+
+// `count` products of two distinct primes of floor(bits / 2) and
+// ceil(bits / 2) bits whose product has exactly `bits` bits.
+std::vector<Semiprime> BalancedSemiprimes(int bits, int count, std::uint64_t seed)
+{
+    std::mt19937_64 random(seed);
+    std::vector<Semiprime> result;
+    const int a = bits / 2;
+    const int b = bits - a;
+    while (static_cast<int>(result.size()) < count) {
+        const std::uint64_t p = NextPrimeFrom((std::uint64_t{1} << (a - 1)) | (random() >> (65 - a)));
+        const std::uint64_t q = NextPrimeFrom((std::uint64_t{1} << (b - 1)) | (random() >> (65 - b)));
+        if (p != q && std::bit_width(p * q) == static_cast<unsigned>(bits)) {
+            result.push_back({p, q});
+        }
+    }
+    return result;
+}
+
+// Products of two equal-sized primes are the curves' hardest composites of
+// each size. Each curve succeeds with a probability set by its bounds (the
+// chance that its group order modulo p or q is smooth enough), so the
+// number of curves a product needs is close to geometric: about 2 to 5 on
+// average below 58 bits, 5 to 7 above, and rarely above 30. Every product
+// must be split, never with a wrong divisor, within half of the 200 curves
+// the method may run (so that rho is never needed), at least 97% of them
+// within 30 curves, and the average must stay within 8. A fault in either
+// stage (say, stage 2 finding nothing) roughly doubles the curves needed.
+TEST(EllipticCurves, SplitBalancedSemiprimesWithinAFewCurves)
+{
+    constexpr int SAMPLES = 150;
+    constexpr int MOST_CURVES = 100;
+    constexpr int USUAL_CURVES = 30;
+    constexpr double MOST_OVER_USUAL = 0.03;
+    constexpr double AVERAGE_CURVES = 8.0;
+    for (const int bits : {36, 42, 46, 50, 54, 57, 60, 62, 64}) {
+        int overUsual = 0;
+        long total = 0;
+        for (const Semiprime& s : BalancedSemiprimes(bits, SAMPLES, static_cast<std::uint64_t>(bits))) {
+            int curves = 0;
+            const std::uint64_t d = FindFactorEcm(s.p * s.q, &curves);
+            ASSERT_TRUE(d == s.p || d == s.q) << s.p << " * " << s.q << " gave " << d;
+            EXPECT_LE(curves, MOST_CURVES) << s.p << " * " << s.q;
+            overUsual += curves > USUAL_CURVES ? 1 : 0;
+            total += curves;
+        }
+        EXPECT_LE(overUsual, static_cast<int>(MOST_OVER_USUAL * SAMPLES)) << bits << " bits";
+        EXPECT_LE(static_cast<double>(total) / SAMPLES, AVERAGE_CURVES) << bits << " bits";
+    }
+}
+
+// Composites other than balanced semiprimes: a small factor with a large
+// one, three factors, and the values once found hard for the curves. None
+// may be left to rho.
+TEST(EllipticCurves, SplitOtherShapes)
+{
+    const std::uint64_t values[] = {
+        1031ull * 4294967291ull,         // smallest prime the cofactor can have
+        1048573ull * 2097143 * 4194301,  // three factors of 20 to 22 bits
+        18446744073514984313ull,         // 7079069 * 2605814984077
+        18446744065003530109ull,         // 740850623 * 24899410883
+        4150515078229551277ull,          // 2025521909 * 2049108953
+        10218349140241774913ull,        13250036490628312909ull,
+    };
+    for (const std::uint64_t n : values) {
+        const std::uint64_t d = FindFactorEcm(n);
+        EXPECT_TRUE(d > 1 && d < n && n % d == 0) << n << " gave " << d;
+    }
+}
+
+// A prime has no proper divisor: every curve runs both stages and the
+// answer is "none", so that the caller's fallback decides.
+TEST(EllipticCurves, NothingForPrimes)
+{
+    const std::uint64_t primes[] = {LARGEST_PRIME_64, 1099511627791ull, 281474976710677ull,
+                                    NextPrimeFrom(std::uint64_t{1} << 34), NextPrimeFrom(std::uint64_t{1} << 50)};
+    for (const std::uint64_t prime : primes) {
+        ASSERT_EQ(IsPrime64(prime), 1) << prime;
+        EXPECT_EQ(FindFactorEcm(prime), 0u) << prime;
+    }
+}
+
+// Rho is the method that always ends: Factorize relies on it below 2^34
+// and whenever the curves fail, at any size up to 2^64. Balanced products
+// (its slowest composites), unbalanced ones, and prime powers, which it
+// must split too.
+TEST(PollardBrent, SplitsCompositesOfEverySize)
+{
+    std::vector<std::uint64_t> composites;
+    for (const int bits : {20, 34, 36, 40, 46, 52, 58, 64}) {
+        const int count = bits <= 46 ? 8 : 2;
+        for (const Semiprime& s : BalancedSemiprimes(bits, count, 100 + static_cast<std::uint64_t>(bits))) {
+            composites.push_back(s.p * s.q);
+        }
+    }
+    const std::uint64_t others[] = {
+        1031ull * 17179869143ull,             // a 10-bit and a 34-bit prime
+        1031ull * 17592186044399ull * 1033,   // three factors, one of 44 bits
+        4294967291ull * 4294967291ull,        // a prime squared
+        2097143ull * 2097143 * 2097143,       // a cube
+        4093ull * 4093 * 4093 * 4093 * 4093,  // a fifth power
+        18446744073514984313ull,
+    };
+    composites.insert(composites.end(), std::begin(others), std::end(others));
+    for (const std::uint64_t n : composites) {
+        const std::uint64_t d = FindFactorPollardBrent(n);
+        EXPECT_TRUE(d > 1 && d < n && n % d == 0) << n << " gave " << d;
+    }
+}
+
+}  // namespace
