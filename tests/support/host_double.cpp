@@ -139,12 +139,8 @@ int Qprintf(HostHandle handle, const HostChar* format, ...)
 
 int ExpandVariables(HostChar* buffer, int /*flags*/)
 {
-    const std::u16string text(FromHost(buffer));
-    TheState().record.expand.push_back(text);
-    std::u16string expanded = ExpandVariableReferences(text, host_double::FindVariable);
-    const std::size_t capacity = text.size() + 1 > 1024 ? text.size() + 1 : 1024;
-    if (expanded.size() >= capacity) expanded.resize(capacity - 1);
-    host_double::Store(buffer, expanded);
+    TheState().record.expand.push_back(std::u16string(FromHost(buffer)));
+    ExpandInPlace(FromHost(buffer), host_double::FindVariable);
     return 0;
 }
 

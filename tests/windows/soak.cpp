@@ -21,6 +21,8 @@
 #include <string_view>
 #include <vector>
 
+#include "hostabi/plugin_info.h"
+
 namespace {
 
 using u64 = std::uint64_t;
@@ -194,15 +196,8 @@ const wchar_t* const NAMES[SLOTS] = {L"ISPRIME", L"PRIME", L"LPRIME", L"ISQRT", 
 // the run (as does a model for a function the module no longer has).
 bool SoakCoversTheRegisteredFunctions(HMODULE module)
 {
-    struct Record {
-        const wchar_t* name;
-        const wchar_t* author;
-        const wchar_t* email;
-        const wchar_t* webPage;
-        const wchar_t* description;
-        const wchar_t* functions;
-    };
-    auto getInfo = reinterpret_cast<const Record* (*)()>(reinterpret_cast<void*>(GetProcAddress(module, "GetPluginInfo")));
+    auto getInfo =
+        reinterpret_cast<const PluginInfo* (*)()>(reinterpret_cast<void*>(GetProcAddress(module, "GetPluginInfo")));
     if (getInfo == nullptr || getInfo() == nullptr || getInfo()->functions == nullptr) return false;
     std::wstring registered = getInfo()->functions;
     std::vector<std::wstring> modelled;

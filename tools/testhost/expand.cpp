@@ -52,3 +52,12 @@ std::u16string ExpandVariableReferences(std::u16string_view text, const Variable
     }
     return out;
 }
+
+void ExpandInPlace(char16_t* buffer, const VariableLookup& lookup)
+{
+    const std::u16string_view text(buffer);
+    std::u16string expanded = ExpandVariableReferences(text, lookup);
+    const std::size_t capacity = text.size() + 1 > SMALLEST_EXPAND_BUFFER ? text.size() + 1 : SMALLEST_EXPAND_BUFFER;
+    if (expanded.size() >= capacity) expanded.resize(capacity - 1);
+    buffer[expanded.copy(buffer, expanded.size())] = 0;
+}

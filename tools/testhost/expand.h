@@ -6,6 +6,7 @@
 // is not set expands to nothing. A '%' that starts none of these forms stays.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -14,6 +15,13 @@
 using VariableLookup = std::function<const std::u16string*(std::u16string_view name)>;
 
 std::u16string ExpandVariableReferences(std::u16string_view text, const VariableLookup& lookup);
+
+// ExpandVariableReferences on a terminated buffer, in place, within the room
+// a plug-in's buffer is known to have: plug-ins hand over buffers of at least
+// SMALLEST_EXPAND_BUFFER units, so a shorter text may grow up to that size
+// (terminator included) and a longer one up to its own length.
+constexpr std::size_t SMALLEST_EXPAND_BUFFER = 1024;
+void ExpandInPlace(char16_t* buffer, const VariableLookup& lookup);
 
 // True for the characters a variable name is made of.
 bool IsNameChar(char16_t c);

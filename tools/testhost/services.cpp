@@ -12,6 +12,7 @@
 #pragma GCC visibility pop
 #endif
 
+#include "diagnostic.h"
 #include "evaluate.h"
 #include "expand.h"
 #include "format.h"
@@ -21,16 +22,12 @@
 
 namespace {
 
-// Every buffer a plug-in hands to ExpandVariables holds at least this many
-// units, so an expansion may grow a shorter text up to it (terminator
-// included), and a longer text up to its own length.
-constexpr std::size_t kSmallestExpandBuffer = 1024;
 // The buffer a plug-in hands to Evaluate.
-constexpr std::size_t kEvaluateBuffer = 8192;
+constexpr std::size_t EVALUATE_BUFFER = 8192;
 
 int Emit(HostHandle handle, const std::u16string& text)
 {
-    return WriteBytes(handle, Utf16ToUtf8(text)) ? static_cast<int>(text.size()) : -1;
+    return WriteText(handle, text) ? static_cast<int>(text.size()) : -1;
 }
 
 std::u16string_view Text(const HostChar* text) { return FromHost(text); }
@@ -66,11 +63,7 @@ int Qprintf(HostHandle handle, const HostChar* format, ...)
 int ExpandVariables(HostChar* buffer, int /*flags*/)
 {
     if (buffer == nullptr) return 1;
-    const std::u16string_view text = Text(buffer);
-    std::u16string expanded = ExpandVariableReferences(text, FindVariable);
-    const std::size_t capacity = text.size() + 1 > kSmallestExpandBuffer ? text.size() + 1 : kSmallestExpandBuffer;
-    if (expanded.size() >= capacity) expanded.resize(capacity - 1);
-    Store(buffer, expanded);
+    ExpandInPlace(FromHost(buffer), FindVariable);
     return 0;
 }
 
@@ -78,9 +71,9 @@ int Evaluate(HostChar* buffer)
 {
     if (buffer == nullptr) return 1;
     std::u16string result;
-    if (!EvaluateExpression(Text(buffer), result) || result.size() >= kEvaluateBuffer) {
+    if (!EvaluateExpression(Text(buffer), result) || result.size() >= EVALUATE_BUFFER) {
         // The host's own diagnostic, on whatever standard error is right now.
-        WriteBytes(CurrentStderr(), "testhost: bad expression: " + Utf16ToUtf8(Text(buffer)) + "\r\n");
+        WriteText(CurrentStderr(), DiagnosticLine(u"bad expression: " + std::u16string(Text(buffer)), FindVariable));
         return 1;
     }
     Store(buffer, result);
