@@ -1,6 +1,8 @@
 #include "args/value_arg.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstddef>
 #include <cstring>
 
 #include "args/error_report.h"
@@ -117,26 +119,44 @@ std::int32_t ParseUInt64(const char16_t* text, std::uint64_t* value)
 
 namespace {
 
-// Four UTF-16 units in one 64-bit word (the first unit in the low bits):
-// true when each is a decimal digit.
-bool AreFourDecimalDigits(std::uint64_t units)
+// Four UTF-16 units in one 64-bit word, the first unit in the low bits. A
+// lane holds a decimal digit when its unit is 0x30..0x39: the bits above the
+// low nibble read 0x003, and the nibble plus 6 does not carry into bit 4.
+constexpr std::uint64_t LANE_HIGH_BITS = 0xFFF0FFF0FFF0FFF0ull;
+constexpr std::uint64_t LANE_ZEROS = 0x0030003000300030ull;
+constexpr std::uint64_t LANE_NIBBLES = 0x000F000F000F000Full;
+constexpr std::uint64_t LANE_SIX = 0x0006000600060006ull;
+constexpr std::uint64_t LANE_CARRY = 0x0010001000100010ull;
+
+// Non-zero bits exactly in the lanes that hold no decimal digit.
+std::uint64_t NonDigitLanes(std::uint64_t units)
 {
-    constexpr std::uint64_t HIGH_BITS = 0xFFF0FFF0FFF0FFF0ull;  // all but a lane's low nibble
-    constexpr std::uint64_t ZERO_LANES = 0x0030003000300030ull;
-    constexpr std::uint64_t NIBBLES = 0x000F000F000F000Full;
-    constexpr std::uint64_t SIX = 0x0006000600060006ull;        // a nibble of 10..15 carries into bit 4
-    constexpr std::uint64_t CARRY = 0x0010001000100010ull;
-    return (units & HIGH_BITS) == ZERO_LANES && (((units & NIBBLES) + SIX) & CARRY) == 0;
+    return ((units & LANE_HIGH_BITS) ^ LANE_ZEROS) | (((units & LANE_NIBBLES) + LANE_SIX) & LANE_CARRY);
+}
+
+// How many of the four units, from the first, are decimal digits (0..4).
+unsigned LeadingDigitLanes(std::uint64_t units)
+{
+    return static_cast<unsigned>(std::countr_zero(NonDigitLanes(units))) / 16;
 }
 
 // The value of four decimal digits d0 d1 d2 d3 (d0 first in the text):
 // one multiply-add pairs them as d0*10+d1 and d2*10+d3, a second joins the pairs.
 std::uint64_t FourDigitValue(std::uint64_t units)
 {
-    const std::uint64_t digits = units & 0x000F000F000F000Full;
+    const std::uint64_t digits = units & LANE_NIBBLES;
     const std::uint64_t pairs = (digits * 10 + (digits >> 16)) & 0x0000FFFF0000FFFFull;
     return ((pairs * (1 + (100ull << 32))) >> 32) & 0xFFFFFFFFull;
 }
+
+std::uint64_t LoadFourUnits(const char16_t* at)
+{
+    std::uint64_t units = 0;
+    std::memcpy(&units, at, sizeof units);
+    return units;
+}
+
+constexpr std::uint64_t POWERS_OF_TEN[] = {1, 10, 100, 1000, 10000};
 
 // The digits of a plain literal, read without a division or an overflow test
 // per digit: leading zeros never change the value, and fewer significant
@@ -150,16 +170,33 @@ const char16_t* ReadDecimalDigits(const char16_t* at, const char16_t* wideReadEn
     while (*at == u'0') ++at;
     std::uint64_t result = 0;
     const char16_t* const first = at;
-    // Four digits a step, for the first 16 at most.
+    // Whole groups of four digits, the first 16 at most.
     while (at - first <= 12 && wideReadEnd - at >= 4) {
-        std::uint64_t units = 0;
-        std::memcpy(&units, at, sizeof units);
-        if (!AreFourDecimalDigits(units)) break;
+        const std::uint64_t units = LoadFourUnits(at);
+        if (NonDigitLanes(units) != 0) break;
         result = result * 10000 + FourDigitValue(units);
         at += 4;
     }
-    // Then two a step, up to 18. Reading at[1] is safe once at[0] is a
-    // digit: the text goes on at least to its terminator.
+    if (wideReadEnd - at >= 4) {
+        // The last 0 to 4 digits as one group, moved to its low end: the lanes
+        // shifted in are zeros, and zeros in front add nothing.
+        const std::uint64_t units = LoadFourUnits(at);
+        const unsigned count = LeadingDigitLanes(units);
+        const std::uint64_t tail = count == 0 ? 0 : FourDigitValue(units << (16 * (4 - count)));
+        const std::ptrdiff_t digits = (at - first) + count;
+        if (digits < 20) {
+            result = result * POWERS_OF_TEN[count] + tail;
+        } else {  // exactly 20: 16 in groups and 4 here; a 21st is always too many
+            if (__builtin_mul_overflow(result, POWERS_OF_TEN[count], &result)) return nullptr;
+            if (__builtin_add_overflow(result, tail, &result)) return nullptr;
+            if (static_cast<unsigned>(at[count]) - u'0' <= 9) return nullptr;
+        }
+        *value = result;
+        return at + count;
+    }
+    // Near the buffer's end, or with no size known: two digits a step, up to
+    // 18. Reading at[1] is safe once at[0] is a digit: the text goes on at
+    // least to its terminator.
     for (const char16_t* const pairsEnd = first + 18; at < pairsEnd; at += 2) {
         const unsigned high = static_cast<unsigned>(at[0]) - u'0';
         if (high > 9) break;
@@ -186,14 +223,6 @@ const char16_t* ReadDecimalDigits(const char16_t* at, const char16_t* wideReadEn
     }
     *value = result;
     return at;
-}
-
-unsigned HexDigitValue(char16_t c)  // 16 for a unit that is no hexadecimal digit
-{
-    const unsigned decimal = static_cast<unsigned>(c) - u'0';
-    if (decimal <= 9) return decimal;
-    const unsigned letter = (static_cast<unsigned>(c) | 0x20u) - u'a';  // either case
-    return letter <= 5 ? letter + 10 : 16;
 }
 
 const char16_t* ReadHexDigits(const char16_t* at, std::uint64_t* value)
@@ -255,11 +284,13 @@ std::int32_t GetValueArg(const char16_t* text, std::uint64_t* value, OutputRadix
     return GetValueArg(text, 0, value, radix);
 }
 
-std::int32_t GetValueArg(const char16_t* text, std::size_t capacity, std::uint64_t* value, OutputRadix* radix)
-{
-    if (text == nullptr || value == nullptr) return 1;
-    if (ReadPlainLiteral(text, capacity, value, radix)) return 0;
+namespace {
 
+// Everything but a plain literal: trimming, the suffix, the host's evaluator
+// and the reports, on a copy of the text. Kept out of line so that the
+// common case does not set up (or, on Windows, probe) this 16 KB frame.
+[[gnu::noinline]] std::int32_t ReadGeneralValue(const char16_t* text, std::uint64_t* value, OutputRadix* radix)
+{
     // Only the evaluator ever sees past the terminator, so the zero fill
     // beyond the text is done just before the copy goes to it.
     char16_t work[MAX_ARG_LEN];
@@ -291,6 +322,15 @@ std::int32_t GetValueArg(const char16_t* text, std::size_t capacity, std::uint64
         ReportError(MSG_BAD_VALUE, ToHost(work));
     }
     return -1;
+}
+
+}  // namespace
+
+std::int32_t GetValueArg(const char16_t* text, std::size_t capacity, std::uint64_t* value, OutputRadix* radix)
+{
+    if (text == nullptr || value == nullptr) return 1;
+    if (ReadPlainLiteral(text, capacity, value, radix)) return 0;
+    return ReadGeneralValue(text, value, radix);
 }
 
 OutputRadix StripRadixSuffix(char16_t* text)

@@ -4,13 +4,21 @@
 #   run.sh [--wine] TESTHOST MODULE [CASE...]
 #
 # Each case in cases/ is NAME.cmd (command lines fed to testhost on standard
-# input) or NAME.btm (run as a batch file with --batch), with the expected
-# bytes of standard output and standard error in NAME.stdout and NAME.stderr
-# (a missing file means empty) and optional extra testhost options in
-# NAME.args (words separated by blanks, e.g. "--set noloadmsg=1"). The token
-# {BATCHNAME} in an expected file stands for the batch file's full path as
-# the host reports it. The expected exit status is 1 if NAME.stderr is not
-# empty, else 0. With CASE names only those cases run.
+# input) or NAME.btm (run as a batch file with --batch, named by a relative
+# path with a ".." step, from the cases folder), with the expected bytes of
+# standard output and standard error in NAME.stdout and NAME.stderr (a
+# missing file means empty) and optional extra testhost options in NAME.args
+# (words separated by blanks, e.g. "--set noloadmsg=1"). NAME.argv, if
+# present, holds the whole argument list instead, with {MODULE} for the
+# module. The token {BATCHNAME} in an expected file stands for the batch
+# file's full path as the host reports it. The expected exit status is in
+# NAME.status, else 1 if NAME.stderr is not empty, else 0. Under --wine,
+# NAME.wine.stdout, NAME.wine.stderr and NAME.wine.status take the place of
+# the plain ones where they exist. With CASE names only those cases run.
+#
+# After the cases, terminal.py checks a session typed at a terminal (the
+# prompt and the characters that come back), and doc_examples.py every
+# example call the documentation shows with its result.
 #
 # --wine runs TESTHOST (testhost.exe, with TakeCmd.dll beside it) under Wine
 # against MODULE (Tovrin.dll); paths handed to it are Windows paths.
@@ -44,6 +52,8 @@ absolute() { printf '%s/%s' "$(cd "$(dirname "$1")" && pwd)" "$(basename "$1")";
 
 if (( wine_mode )); then
   export WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
+  # No display: a help box could not be shown, and testhost must say so.
+  unset DISPLAY WAYLAND_DISPLAY
   prefix=${WINEPREFIX:-$HOME/.wine}
   [[ -f $prefix/system.reg ]] || wineboot -i >/dev/null 2>&1
   runner=(wine "$(absolute "$testhost")")
@@ -53,6 +63,12 @@ else
   runner=("${wrapper[@]}" "$(absolute "$testhost")")
 fi
 module_arg=$(host_path "$(absolute "$module")")
+
+# The expected file of a case for this mode (the .wine variant under Wine).
+expectation() {
+  if (( wine_mode )) && [[ -f $cases/$1.wine.$2 ]]; then printf '%s' "$cases/$1.wine.$2"
+  else printf '%s' "$cases/$1.$2"; fi
+}
 
 # Expected file with {BATCHNAME} replaced (missing file: empty).
 expected() {
@@ -74,22 +90,29 @@ for input in "$cases"/*.cmd "$cases"/*.btm; do
   if [[ -f $cases/$name.args ]]; then
     set -f; read -r -d '' -a extra < "$cases/$name.args"; set +f
   fi
+  arguments=("$module_arg" "${extra[@]}")
+  if [[ -f $cases/$name.argv ]]; then
+    set -f; read -r -d '' -a arguments < "$cases/$name.argv"; set +f
+    arguments=("${arguments[@]//\{MODULE\}/$module_arg}")
+  fi
 
   batchname=
   if [[ $file == *.btm ]]; then
     batchname=$(host_path "$input")
-    ( cd "$work" && timeout 120 "${runner[@]}" "$module_arg" "${extra[@]}" --batch "$batchname" \
+    ( cd "$cases" && timeout 120 "${runner[@]}" "${arguments[@]}" --batch "../cases/$file" \
         < /dev/null > "$work/out" 2> "$work/err" )
   else
-    ( cd "$work" && timeout 120 "${runner[@]}" "$module_arg" "${extra[@]}" \
+    ( cd "$work" && timeout 120 "${runner[@]}" "${arguments[@]}" \
         < "$input" > "$work/out" 2> "$work/err" )
   fi
   status=$?
 
-  expected "$cases/$name.stdout" "$batchname" > "$work/want_out"
-  expected "$cases/$name.stderr" "$batchname" > "$work/want_err"
+  expected "$(expectation "$name" stdout)" "$batchname" > "$work/want_out"
+  expected "$(expectation "$name" stderr)" "$batchname" > "$work/want_err"
   want_status=0
   [[ -s $work/want_err ]] && want_status=1
+  status_file=$(expectation "$name" status)
+  [[ -f $status_file ]] && want_status=$(< "$status_file")
 
   ok=1
   cmp -s "$work/want_out" "$work/out" || ok=0
@@ -104,6 +127,19 @@ for input in "$cases"/*.cmd "$cases"/*.btm; do
     cmp -s "$work/want_err" "$work/err" || show_diff "$work/want_err" "$work/err" stderr
   fi
 done
+
+# The checks beyond the cases (not when only some cases were asked for).
+if (( ${#only[@]} == 0 )); then
+  for check in terminal doc_examples; do
+    command=(python3 "$here/$check.py")
+    (( wine_mode )) && command+=(--wine)
+    if "${command[@]}" "${runner[@]}" "$module_arg"; then
+      passed=$((passed + 1))
+    else
+      failed=$((failed + 1)) failures+=("$check")
+    fi
+  done
+fi
 
 total=$((passed + failed))
 mode=native; (( wine_mode )) && mode=wine

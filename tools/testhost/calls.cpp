@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr std::size_t kArgumentBuffer = 8192;  // units, terminator included
+constexpr std::size_t ARGUMENT_BUFFER = 8192;  // units, terminator included
 
 // Position of the ']' that closes the '[' at `open`, or npos.
 std::size_t MatchingBracket(std::u16string_view text, std::size_t open)
@@ -23,11 +23,11 @@ std::size_t MatchingBracket(std::u16string_view text, std::size_t open)
 
 bool Call(const PluginFunction& function, const std::u16string& argument, std::u16string& result)
 {
-    if (argument.size() >= kArgumentBuffer) {
+    if (argument.size() >= ARGUMENT_BUFFER) {
         Complain(u"argument of @" + function.name + u" too long");
         return false;
     }
-    std::vector<char16_t> buffer(kArgumentBuffer, u'\0');
+    std::vector<char16_t> buffer(ARGUMENT_BUFFER, u'\0');
     argument.copy(buffer.data(), argument.size());
     const int status = function.call(ToHost(buffer.data()));
     if (status == -1) return false;  // the plug-in has reported it

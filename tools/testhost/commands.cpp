@@ -5,11 +5,14 @@
 #include "calls.h"
 #include "console.h"
 #include "expand.h"
-#include "testhost_api.h"
+#include "host_variables.h"
+#include "system.h"
+#include "utf.h"
 
 namespace {
 
-constexpr std::size_t kHelpNameBuffer = 1024;
+// The host hands Help a name buffer of this many units, terminator included.
+constexpr std::size_t HELP_NAME_BUFFER = 1024;
 
 bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
 
@@ -35,40 +38,6 @@ bool SameWord(std::u16string_view word, std::u16string_view lower)
     return true;
 }
 
-std::u16string ExpandVariablesOf(std::u16string_view line)
-{
-    std::u16string value;
-    return ExpandVariableReferences(line, [&value](std::u16string_view name) -> const std::u16string* {
-        const std::u16string key(name);
-        const HostChar* found = TestHostGetVariable(ToHost(key.c_str()));
-        if (found == nullptr) return nullptr;
-        value = FromHost(found);
-        return &value;
-    });
-}
-
-bool Set(std::u16string_view assignment)
-{
-    const std::size_t equals = assignment.find(u'=');
-    const std::u16string_view name = equals == std::u16string_view::npos ? std::u16string_view() : TrimRight(assignment.substr(0, equals));
-    bool valid = !name.empty();
-    for (const char16_t c : name) valid = valid && IsNameChar(c);
-    if (!valid) {
-        Complain(u"usage: set NAME=VALUE");
-        return false;
-    }
-    const std::u16string key(name), value(assignment.substr(equals + 1));
-    TestHostSetVariable(ToHost(key.c_str()), ToHost(value.c_str()));
-    return true;
-}
-
-void Help(const Plugin& plugin, std::u16string_view name)
-{
-    std::u16string buffer(name.substr(0, kHelpNameBuffer - 1));
-    buffer.resize(kHelpNameBuffer, u'\0');
-    plugin.help(ToHost(buffer.data()));
-}
-
 std::u16string_view FirstWord(std::u16string_view text)
 {
     std::size_t end = 0;
@@ -76,29 +45,121 @@ std::u16string_view FirstWord(std::u16string_view text)
     return text.substr(0, end);
 }
 
-}  // namespace
-
-bool RunCommandLine(const Plugin& plugin, std::u16string_view line)
+bool Set(std::u16string_view assignment)
 {
-    if (SameWord(FirstWord(TrimLeft(line)), u"rem")) return true;  // not even expanded
+    const std::size_t equals = assignment.find(u'=');
+    const std::u16string_view name =
+        equals == std::u16string_view::npos ? std::u16string_view() : TrimRight(assignment.substr(0, equals));
+    bool valid = !name.empty();
+    for (const char16_t c : name) valid = valid && IsNameChar(c);
+    if (!valid) {
+        Complain(u"usage: set NAME=VALUE");
+        return false;
+    }
+    SetHostVariable(name, assignment.substr(equals + 1));
+    return true;
+}
 
-    std::u16string expanded;
-    if (!ExpandCalls(plugin, ExpandVariablesOf(line), expanded)) return false;
+std::u16string FunctionNames(const Plugin& plugin)
+{
+    std::u16string names;
+    for (const PluginFunction& function : plugin.functions) {
+        if (!names.empty()) names += u", ";
+        names += u"@";
+        for (const char16_t c : function.name) names += c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 0x20) : c;
+    }
+    return names;
+}
 
-    const std::u16string_view text = TrimLeft(expanded);
-    if (text.empty()) return true;
+// The module decides whether a name is one of its own (Help returns 0 when
+// not); the host only tells the user what came of it.
+bool Help(const Plugin& plugin, std::u16string_view name)
+{
+    if (name.empty()) {
+        Complain(u"usage: help @NAME, NAME one of " + FunctionNames(plugin));
+        return false;
+    }
+    std::u16string buffer(name.substr(0, HELP_NAME_BUFFER - 1));
+    buffer.resize(HELP_NAME_BUFFER, u'\0');
+    const int shown = plugin.help(ToHost(buffer.data()));
+    if (shown == 0) {
+        std::u16string hint;
+        if (name.front() != u'@' && FindFunction(plugin, name) != nullptr) {
+            hint = u" (function names begin with @: help @" + std::u16string(name) + u")";
+        }
+        Complain(u"no help for " + std::u16string(name) + hint);
+        return false;
+    }
+    if (shown != 1) {
+        Complain(u"Help returned " + Utf8ToUtf16(std::to_string(shown)) + u" for " + std::u16string(name));
+        return false;
+    }
+    if (!CanShowWindows()) {
+        Complain(u"help " + std::u16string(name) + u": no display to show the help box on");
+        return false;
+    }
+    return true;
+}
+
+LineOutcome Outcome(bool succeeded) { return succeeded ? LineOutcome::Succeeded : LineOutcome::Failed; }
+
+LineOutcome RunCommand(const Plugin& plugin, std::u16string_view text);
+
+// if [not] A==B COMMAND: A is the first word (up to a blank or "=="), B the
+// word after "==".
+LineOutcome If(const Plugin& plugin, std::u16string_view rest)
+{
+    bool negate = false;
+    if (SameWord(FirstWord(rest), u"not")) {
+        negate = true;
+        rest = TrimLeft(rest.substr(3));
+    }
+    std::size_t leftEnd = 0;
+    while (leftEnd < rest.size() && !IsBlank(rest[leftEnd]) && rest.substr(leftEnd, 2) != u"==") ++leftEnd;
+    const std::u16string_view left = rest.substr(0, leftEnd);
+    std::u16string_view after = TrimLeft(rest.substr(leftEnd));
+    if (left.empty() || !after.starts_with(u"==")) {
+        Complain(u"usage: if [not] A==B COMMAND");
+        return LineOutcome::Failed;
+    }
+    after = TrimLeft(after.substr(2));
+    const std::u16string_view right = FirstWord(after);
+    const std::u16string_view command = TrimLeft(after.substr(right.size()));
+    if (right.empty() || command.empty()) {
+        Complain(u"usage: if [not] A==B COMMAND");
+        return LineOutcome::Failed;
+    }
+    if ((left == right) == negate) return LineOutcome::Succeeded;
+    return RunCommand(plugin, command);
+}
+
+// Runs a command whose variables and calls have been expanded.
+LineOutcome RunCommand(const Plugin& plugin, std::u16string_view text)
+{
+    text = TrimLeft(text);
+    if (text.empty()) return LineOutcome::Succeeded;
     const std::u16string_view word = FirstWord(text);
     const std::u16string_view rest = text.substr(word.size());
 
     if (SameWord(word, u"echo")) {
-        SayLine(std::u16string(rest.empty() ? rest : rest.substr(1)));  // one blank separates
-        return true;
+        SayLine(rest.empty() ? rest : rest.substr(1));  // one blank separates
+        return LineOutcome::Succeeded;
     }
-    if (SameWord(word, u"set")) return Set(TrimLeft(rest));
-    if (SameWord(word, u"help")) {
-        Help(plugin, TrimLeft(rest));
-        return true;
-    }
+    if (SameWord(word, u"set")) return Outcome(Set(TrimLeft(rest)));
+    if (SameWord(word, u"if")) return If(plugin, TrimLeft(rest));
+    if (SameWord(word, u"help")) return Outcome(Help(plugin, TrimRight(TrimLeft(rest))));
+    if (SameWord(word, u"exit")) return LineOutcome::Exit;
     Complain(u"unknown command: " + std::u16string(word));
-    return false;
+    return LineOutcome::Failed;
+}
+
+}  // namespace
+
+LineOutcome RunCommandLine(const Plugin& plugin, std::u16string_view line)
+{
+    if (SameWord(FirstWord(TrimLeft(line)), u"rem")) return LineOutcome::Succeeded;  // not even expanded
+
+    std::u16string expanded;
+    if (!ExpandCalls(plugin, ExpandVariableReferences(line, FindHostVariable), expanded)) return LineOutcome::Failed;
+    return RunCommand(plugin, expanded);
 }

@@ -3,18 +3,14 @@
 #pragma once
 
 #include <string>
-
-#include "hostabi/host_services.h"
-#include "system.h"
+#include <string_view>
 
 // Writes text and CR LF to standard output.
-inline void SayLine(const std::u16string& text)
-{
-    Printf(ToHost(u"%s\r\n"), ToHost(text.c_str()));
-}
+void SayLine(std::u16string_view text);
 
-// Writes "testhost: ", text and CR LF to standard error.
-inline void Complain(const std::u16string& text)
-{
-    Qprintf(StandardErrorHandle(), ToHost(u"testhost: %s\r\n"), ToHost(text.c_str()));
-}
+// Writes text as is to standard output.
+void Say(std::u16string_view text);
+
+// Writes a testhost error line to standard error: "testhost: ", inside a
+// batch file its name and line ("NAME [LINE]  "), then text and CR LF.
+void Complain(std::u16string_view text);

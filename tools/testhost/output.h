@@ -9,5 +9,7 @@
 HostHandle CurrentStdout();
 HostHandle CurrentStderr();
 
-// Writes all bytes at once; false if the handle refused them.
-bool WriteBytes(HostHandle handle, std::string_view bytes);
+// Writes the text at once. A Windows console takes it as UTF-16, so every
+// character shows whatever the console's code page; a pipe, a file or a
+// POSIX terminal gets UTF-8 bytes. False if the handle refused it.
+bool WriteText(HostHandle handle, std::u16string_view text);

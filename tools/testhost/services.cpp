@@ -12,6 +12,7 @@
 #pragma GCC visibility pop
 #endif
 
+#include "diagnostic.h"
 #include "evaluate.h"
 #include "expand.h"
 #include "format.h"
@@ -26,7 +27,7 @@ constexpr std::size_t EVALUATE_BUFFER = 8192;
 
 int Emit(HostHandle handle, const std::u16string& text)
 {
-    return WriteBytes(handle, Utf16ToUtf8(text)) ? static_cast<int>(text.size()) : -1;
+    return WriteText(handle, text) ? static_cast<int>(text.size()) : -1;
 }
 
 std::u16string_view Text(const HostChar* text) { return FromHost(text); }
@@ -72,7 +73,7 @@ int Evaluate(HostChar* buffer)
     std::u16string result;
     if (!EvaluateExpression(Text(buffer), result) || result.size() >= EVALUATE_BUFFER) {
         // The host's own diagnostic, on whatever standard error is right now.
-        WriteBytes(CurrentStderr(), "testhost: bad expression: " + Utf16ToUtf8(Text(buffer)) + "\r\n");
+        WriteText(CurrentStderr(), DiagnosticLine(u"bad expression: " + std::u16string(Text(buffer)), FindVariable));
         return 1;
     }
     Store(buffer, result);

@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <dlfcn.h>
+#include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <unistd.h>
 
@@ -30,11 +32,24 @@ bool ReadWholeFile(const std::u16string& path, std::string& bytes)
 
 std::u16string FullPath(const std::u16string& path)
 {
-    if (!path.empty() && path[0] == u'/') return path;
-    std::string directory(4096, '\0');
-    if (getcwd(directory.data(), directory.size()) == nullptr) return path;
-    directory.resize(directory.find('\0'));
-    return Utf8ToUtf16(directory) + u"/" + path;
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(Utf16ToUtf8(path), error);
+    if (error) return path;
+    return Utf8ToUtf16(absolute.lexically_normal().string());
 }
 
 HostHandle StandardErrorHandle() { return reinterpret_cast<HostHandle>(std::intptr_t{2}); }
+
+bool StandardInputIsTerminal() { return isatty(0) != 0; }
+
+bool ReadInputLine(std::u16string& line)
+{
+    std::string bytes;
+    if (!std::getline(std::cin, bytes)) return false;
+    if (!bytes.empty() && bytes.back() == '\r') bytes.pop_back();
+    line = Utf8ToUtf16(bytes);
+    return true;
+}
+
+// The module shows its help on standard output here.
+bool CanShowWindows() { return true; }

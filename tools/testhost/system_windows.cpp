@@ -3,6 +3,9 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <iostream>
+
+#include "utf.h"
 
 namespace {
 
@@ -41,6 +44,8 @@ bool ReadWholeFile(const std::u16string& path, std::string& bytes)
     return ok;
 }
 
+// GetFullPathNameW joins a relative path to the working directory and removes
+// "." and ".." steps from the text, without looking at the file system.
 std::u16string FullPath(const std::u16string& path)
 {
     const DWORD needed = GetFullPathNameW(Wide(path), 0, nullptr, nullptr);
@@ -52,3 +57,54 @@ std::u16string FullPath(const std::u16string& path)
 }
 
 HostHandle StandardErrorHandle() { return GetStdHandle(STD_ERROR_HANDLE); }
+
+namespace {
+
+bool IsConsole(HANDLE handle)
+{
+    DWORD mode = 0;
+    return GetConsoleMode(handle, &mode) != 0;
+}
+
+// A console in line mode hands over the whole typed line with its CR LF;
+// a line that starts with Ctrl+Z ends the input, as at the command prompt.
+bool ReadConsoleLine(HANDLE input, std::u16string& line)
+{
+    line.clear();
+    wchar_t chunk[512];
+    for (;;) {
+        DWORD got = 0;
+        if (!ReadConsoleW(input, chunk, 512, &got, nullptr) || got == 0) return !line.empty();
+        line.append(reinterpret_cast<const char16_t*>(chunk), got);
+        if (line.back() == u'\n') break;
+    }
+    if (line.front() == u'\x1A') return false;
+    while (!line.empty() && (line.back() == u'\n' || line.back() == u'\r')) line.pop_back();
+    return true;
+}
+
+}  // namespace
+
+bool StandardInputIsTerminal() { return IsConsole(GetStdHandle(STD_INPUT_HANDLE)); }
+
+bool ReadInputLine(std::u16string& line)
+{
+    HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    if (IsConsole(input)) return ReadConsoleLine(input, line);
+    std::string bytes;
+    if (!std::getline(std::cin, bytes)) return false;
+    if (!bytes.empty() && bytes.back() == '\r') bytes.pop_back();
+    line = Utf8ToUtf16(bytes);
+    return true;
+}
+
+bool CanShowWindows()
+{
+    // A hidden window of a system class: creating it needs the same display
+    // driver a message box needs.
+    HWND probe = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, GetModuleHandleW(nullptr),
+                                 nullptr);
+    if (probe == nullptr) return false;
+    DestroyWindow(probe);
+    return true;
+}

@@ -1,14 +1,38 @@
 #include "testhost.h"
 
-#include <iostream>
-
 #include "commands.h"
 #include "console.h"
+#include "hostabi/host_services.h"
+#include "host_variables.h"
 #include "plugin.h"
-#include "testhost_api.h"
+#include "system.h"
 #include "utf.h"
 
 namespace {
+
+constexpr char16_t USAGE[] = u"usage: testhost MODULE [--info] [--set NAME=VALUE]... [--batch FILE | [--] COMMAND...]";
+
+constexpr char16_t HELP_TEXT[] =
+    u"       testhost --help | -h\r\n"
+    u"\r\n"
+    u"The stand-in host: loads the plug-in MODULE (Tovrin.dll under Wine, libTovrin.so natively)\r\n"
+    u"and runs command lines with its functions: the COMMAND arguments, else the lines of the\r\n"
+    u"batch file FILE, else the lines of standard input (with a prompt when typed at a terminal).\r\n"
+    u"\r\n"
+    u"  --info            print the plug-in's information record first\r\n"
+    u"  --set NAME=VALUE  set a variable before the plug-in starts (noloadmsg=1 hides the load line)\r\n"
+    u"  --batch FILE      run FILE as a batch file: _batch is 1, _batchname its full path,\r\n"
+    u"                    _batchline the line; error lines name both\r\n"
+    u"\r\n"
+    u"In each line %NAME and %[NAME] are replaced by variables, then calls such as @FACTORS[360]\r\n"
+    u"by their results (innermost first), then the command runs:\r\n"
+    u"  echo TEXT   set NAME=VALUE   if [not] A==B COMMAND   help @NAME   rem TEXT   exit\r\n"
+    u"A call that fails abandons its line.\r\n"
+    u"\r\n"
+    u"Exit status: 0 if every line succeeded, 1 if one failed, 2 for bad usage or a module\r\n"
+    u"that does not load.\r\n";
+
+enum class Request { Run, ShowHelp, BadUsage };
 
 struct Options {
     std::u16string module;
@@ -18,17 +42,22 @@ struct Options {
     std::vector<std::u16string> commands;
 };
 
-bool ParseOptions(const std::vector<std::u16string>& arguments, Options& options)
+bool AsksForHelp(const std::u16string& argument) { return argument == u"--help" || argument == u"-h"; }
+
+Request ParseOptions(const std::vector<std::u16string>& arguments, Options& options)
 {
-    if (arguments.empty() || arguments[0].starts_with(u"--")) return false;
+    if (arguments.empty()) return Request::BadUsage;
+    if (AsksForHelp(arguments[0])) return Request::ShowHelp;
+    if (arguments[0].starts_with(u"-")) return Request::BadUsage;
     options.module = arguments[0];
     std::size_t i = 1;
-    for (; i < arguments.size() && arguments[i].starts_with(u"--"); ++i) {
+    for (; i < arguments.size() && arguments[i].starts_with(u"-"); ++i) {
         const std::u16string& option = arguments[i];
         if (option == u"--") {
             ++i;
             break;
         }
+        if (AsksForHelp(option)) return Request::ShowHelp;
         if (option == u"--info") {
             options.info = true;
         } else if (option == u"--set" && i + 1 < arguments.size()) {
@@ -36,16 +65,11 @@ bool ParseOptions(const std::vector<std::u16string>& arguments, Options& options
         } else if (option == u"--batch" && i + 1 < arguments.size()) {
             options.batchFile = arguments[++i];
         } else {
-            return false;
+            return Request::BadUsage;
         }
     }
     options.commands.assign(arguments.begin() + static_cast<std::ptrdiff_t>(i), arguments.end());
-    return options.batchFile.empty() || options.commands.empty();
-}
-
-void SetVariable(const std::u16string& name, const std::u16string& value)
-{
-    TestHostSetVariable(ToHost(name.c_str()), ToHost(value.c_str()));
+    return options.batchFile.empty() || options.commands.empty() ? Request::Run : Request::BadUsage;
 }
 
 const HostChar* OrEmpty(const HostChar* text) { return text != nullptr ? text : ToHost(u""); }
@@ -75,30 +99,53 @@ std::vector<std::u16string> Lines(std::string bytes)
     return lines;
 }
 
+// Runs lines until one says exit; true if none failed.
+template <typename NextLine>
+bool RunLines(const Plugin& plugin, NextLine nextLine)
+{
+    bool ok = true;
+    std::u16string line;
+    while (nextLine(line)) {
+        const LineOutcome outcome = RunCommandLine(plugin, line);
+        if (outcome == LineOutcome::Exit) break;
+        ok = outcome == LineOutcome::Succeeded && ok;
+    }
+    return ok;
+}
+
 bool RunBatch(const Plugin& plugin, const std::u16string& file, const std::vector<std::u16string>& lines)
 {
-    SetVariable(u"_batch", u"1");
-    SetVariable(u"_batchname", FullPath(file));
-    bool ok = true;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        SetVariable(u"_batchline", Utf8ToUtf16(std::to_string(i + 1)));
-        ok = RunCommandLine(plugin, lines[i]) && ok;
-    }
-    SetVariable(u"_batch", u"0");
-    SetVariable(u"_batchname", u"");
-    SetVariable(u"_batchline", u"");
+    SetHostVariable(u"_batch", u"1");
+    SetHostVariable(u"_batchname", FullPath(file));
+    std::size_t next = 0;
+    const bool ok = RunLines(plugin, [&](std::u16string& line) {
+        if (next == lines.size()) return false;
+        SetHostVariable(u"_batchline", Utf8ToUtf16(std::to_string(next + 1)));
+        line = lines[next++];
+        return true;
+    });
+    SetHostVariable(u"_batch", u"0");
+    SetHostVariable(u"_batchname", u"");
+    SetHostVariable(u"_batchline", u"");
     return ok;
 }
 
 bool RunStandardInput(const Plugin& plugin)
 {
-    bool ok = true;
-    std::string line;
-    for (bool first = true; std::getline(std::cin, line); first = false) {
-        if (first && line.starts_with("\xEF\xBB\xBF")) line.erase(0, 3);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        ok = RunCommandLine(plugin, Utf8ToUtf16(line)) && ok;
-    }
+    // The prompt goes to standard error, so that output redirected to a file
+    // holds only the results.
+    const bool interactive = StandardInputIsTerminal();
+    bool first = true;
+    const bool ok = RunLines(plugin, [&](std::u16string& line) {
+        if (interactive) Qprintf(StandardErrorHandle(), ToHost(u"testhost> "));
+        if (!ReadInputLine(line)) {
+            if (interactive) Qprintf(StandardErrorHandle(), ToHost(u"\r\n"));
+            return false;
+        }
+        if (first && line.starts_with(u"\uFEFF")) line.erase(0, 1);
+        first = false;
+        return true;
+    });
     return ok;
 }
 
@@ -107,9 +154,17 @@ bool RunStandardInput(const Plugin& plugin)
 int RunTesthost(const std::vector<std::u16string>& arguments)
 {
     Options options;
-    if (!ParseOptions(arguments, options)) {
-        Complain(u"usage: testhost MODULE [--info] [--set NAME=VALUE]... [--batch FILE | [--] COMMAND...]");
+    switch (ParseOptions(arguments, options)) {
+    case Request::ShowHelp:
+        SayLine(USAGE);
+        Say(HELP_TEXT);
+        return 0;
+    case Request::BadUsage:
+        Complain(USAGE);
+        Complain(u"see testhost --help");
         return 2;
+    case Request::Run:
+        break;
     }
     Plugin plugin;
     std::u16string error;
@@ -132,7 +187,7 @@ int RunTesthost(const std::vector<std::u16string>& arguments)
             Complain(u"--set needs NAME=VALUE, not " + assignment);
             return 2;
         }
-        SetVariable(assignment.substr(0, equals), assignment.substr(equals + 1));
+        SetHostVariable(assignment.substr(0, equals), assignment.substr(equals + 1));
     }
     if (options.info) PrintInfo(*plugin.record);
 
@@ -141,7 +196,12 @@ int RunTesthost(const std::vector<std::u16string>& arguments)
     if (!options.batchFile.empty()) {
         ok = RunBatch(plugin, options.batchFile, batchLines);
     } else if (!options.commands.empty()) {
-        for (const std::u16string& command : options.commands) ok = RunCommandLine(plugin, command) && ok;
+        std::size_t next = 0;
+        ok = RunLines(plugin, [&](std::u16string& line) {
+            if (next == options.commands.size()) return false;
+            line = options.commands[next++];
+            return true;
+        });
     } else {
         ok = RunStandardInput(plugin);
     }

@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr char32_t kReplacement = 0xFFFD;
+constexpr char32_t REPLACEMENT_CHARACTER = 0xFFFD;
 
 void AppendUtf8(std::string& out, char32_t c)
 {
@@ -79,7 +79,7 @@ std::string Utf16ToUtf8(std::u16string_view text)
             AppendUtf8(out, 0x10000 + ((char32_t{unit} - 0xD800) << 10) + (char32_t{text[i + 1]} - 0xDC00));
             ++i;
         } else if (IsHigh(unit) || IsLow(unit)) {
-            AppendUtf8(out, kReplacement);
+            AppendUtf8(out, REPLACEMENT_CHARACTER);
         } else {
             AppendUtf8(out, unit);
         }
@@ -94,7 +94,7 @@ std::u16string Utf8ToUtf16(std::string_view text)
     for (std::size_t i = 0; i < text.size();) {
         char32_t c = 0;
         const std::size_t length = DecodeUtf8(text, i, c);
-        AppendUtf16(out, length != 0 ? c : kReplacement);
+        AppendUtf16(out, length != 0 ? c : REPLACEMENT_CHARACTER);
         i += length != 0 ? length : 1;
     }
     return out;

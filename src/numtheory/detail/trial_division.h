@@ -26,8 +26,8 @@ constexpr int SEARCH_TRIAL_PRIMES = 100;  // 3 .. 547
 static_assert(SMALL_PRIMES[SEARCH_TRIAL_PRIMES - 1].prime == 547);
 
 // A factorization: every factor removed here is one the elliptic curves or
-// rho would find at a much higher cost, and a cofactor left without prime
-// factors below 1021 has few enough of them to be split quickly.
+// rho would find at a much higher cost, and what is left has no prime
+// factor below 1021, so a cofactor below 1021^2 is prime without a test.
 constexpr int FACTOR_TRIAL_PRIMES = 170;  // 3 .. 1019
 static_assert(SMALL_PRIMES[FACTOR_TRIAL_PRIMES - 1].prime == 1019);
 

@@ -1,0 +1,5 @@
+help ISPRIME
+help @nosuch
+help
+help   @gcf  
+echo after
