@@ -14,6 +14,7 @@
 // export_us flint_us" ("-" for FLINT when absent), the time per number in
 // microseconds (processor time, whole passes over the file, at least 0.2 s
 // per figure). The sweep lines carry the FLINT figure last in the same way.
+#include <unistd.h>
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -25,7 +26,6 @@
 #include <random>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -208,7 +208,8 @@ int RunTime(const std::string& op_name, const char* path, int rounds)
         for (const std::uint64_t v : values) {
             if (!FlintAgrees(op, v)) {
                 if (mismatches < 20) {
-                    std::fprintf(stderr, "FLINT DISAGREES %s %llu\n", op_name.c_str(), static_cast<unsigned long long>(v));
+                    std::fprintf(stderr, "FLINT DISAGREES %s %llu\n", op_name.c_str(),
+                                 static_cast<unsigned long long>(v));
                 }
                 ++mismatches;
             }
@@ -472,9 +473,10 @@ int RunValidate(std::size_t total, const std::string& inputs)
     for (const auto& [family, n] : val.family_counts) {
         std::printf("  %-42s %9zu\n", family.c_str(), n);
     }
-    std::printf("validated %zu values against GNU factor (factorization and primality), %zu of them also "
-                "against trial division, %zu prime searches: %zu mismatches\n",
-                index, trial_checked, searches, mismatches);
+    std::printf(
+        "validated %zu values against GNU factor (factorization and primality), %zu of them also "
+        "against trial division, %zu prime searches: %zu mismatches\n",
+        index, trial_checked, searches, mismatches);
     if (HAVE_FLINT) {
         std::printf("FLINT on the same values and searches: %zu mismatches\n", flint_mismatches);
     }

@@ -72,8 +72,8 @@ private:
     static std::uint64_t Survivors(std::uint64_t start)
     {
         const std::uint64_t room = UP ? LARGEST_PRIME_64 - start : start - PAIRED_SEARCH_FROM;
-        const std::uint64_t inRange = room / 2 >= SIEVE_WINDOW - 1 ? ~std::uint64_t{0}
-                                                                  : (std::uint64_t{2} << (room / 2)) - 1;
+        const std::uint64_t inRange =
+            room / 2 >= SIEVE_WINDOW - 1 ? ~std::uint64_t{0} : (std::uint64_t{2} << (room / 2)) - 1;
         return ~(UP ? SieveWindowUp(start) : SieveWindowDown(start)) & inRange;
     }
 

@@ -7,19 +7,17 @@
 #include <vector>
 
 #include "numtheory/detail/paired_sprp.h"
-#include "numtheory/numtheory.h"
 #include "numtheory/detail/probable_prime.h"
 #include "numtheory/detail/trial_division.h"
 #include "numtheory/detail/window_sieve.h"
+#include "numtheory/numtheory.h"
 #include "support/reference_models.h"
 
 namespace {
 
-// Modular arithmetic on 128-bit intermediates: slow and plain, for the models.
-std::uint64_t MulMod(std::uint64_t a, std::uint64_t b, std::uint64_t n)
-{
-    return static_cast<std::uint64_t>(static_cast<UInt128>(a) * b % n);
-}
+using reference::MulMod;
+
+// Modular arithmetic on 128-bit intermediates: slow and plain, for the model.
 std::uint64_t AddMod(std::uint64_t a, std::uint64_t b, std::uint64_t n)
 {
     return static_cast<std::uint64_t>((static_cast<UInt128>(a) + b) % n);
@@ -296,11 +294,11 @@ TEST(ProbablePrimeTests, PairedBase2TestMatchesSingleTests)
             if (std::bit_width(a) != std::bit_width(b) || a < 5 || b < 5) {
                 continue;
             }
-            bool a_passes = false;
-            bool b_passes = false;
-            StrongProbablePrimeBase2Pair(Montgomery(a), Montgomery(b), &a_passes, &b_passes);
-            EXPECT_EQ(a_passes, IsStrongProbablePrimeBase2(Montgomery(a))) << a;
-            EXPECT_EQ(b_passes, IsStrongProbablePrimeBase2(Montgomery(b))) << b;
+            bool aPasses = false;
+            bool bPasses = false;
+            StrongProbablePrimeBase2Pair(Montgomery(a), Montgomery(b), &aPasses, &bPasses);
+            EXPECT_EQ(aPasses, IsStrongProbablePrimeBase2(Montgomery(a))) << a;
+            EXPECT_EQ(bPasses, IsStrongProbablePrimeBase2(Montgomery(b))) << b;
         }
     }
 }
@@ -328,21 +326,21 @@ TEST(PrimeSearch, DocumentedValues)
 // Against searches that step through IsPrime64 one candidate at a time.
 TEST(PrimeSearch, MatchesCandidateByCandidateSearch)
 {
-    auto slow_next = [](std::uint64_t v) {
+    auto slowNext = [](std::uint64_t v) {
         while (!reference::IsPrime(v)) {
             ++v;
         }
         return v;
     };
-    auto slow_previous = [](std::uint64_t v) {
+    auto slowPrevious = [](std::uint64_t v) {
         while (!IsPrime64(v)) {
             --v;
         }
         return v;
     };
     for (std::uint64_t v = 2; v < 5000; ++v) {
-        ASSERT_EQ(NextPrimeFrom(v), slow_next(v)) << v;
-        ASSERT_EQ(PreviousPrimeFrom(v), slow_previous(v)) << v;
+        ASSERT_EQ(NextPrimeFrom(v), slowNext(v)) << v;
+        ASSERT_EQ(PreviousPrimeFrom(v), slowPrevious(v)) << v;
     }
     // The paired search starts at 2^32 and falls back across powers of two.
     const std::uint64_t starts[] = {4294967291ull, 4294967296ull, 4294967297ull, (std::uint64_t{1} << 40) - 100,
@@ -372,7 +370,7 @@ TEST(PrimeSearch, MatchesCandidateByCandidateSearch)
             ++next;
         }
         ASSERT_EQ(NextPrimeFrom(v), next) << v;
-        ASSERT_EQ(PreviousPrimeFrom(v), slow_previous(v)) << v;
+        ASSERT_EQ(PreviousPrimeFrom(v), slowPrevious(v)) << v;
     }
 }
 

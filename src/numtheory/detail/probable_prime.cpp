@@ -75,10 +75,7 @@ std::uint64_t LadderSub(const Montgomery& mont, std::uint64_t a, std::uint64_t b
 }
 
 // Reduces a ladder value from [0, 2n) into [0, n).
-std::uint64_t Settle(std::uint64_t x, std::uint64_t n)
-{
-    return x >= n ? x - n : x;
-}
+std::uint64_t Settle(std::uint64_t x, std::uint64_t n) { return x >= n ? x - n : x; }
 
 // The ladder's state at index k: V_k, V_(k+1) and Q^k.
 struct LucasState {
