@@ -133,6 +133,9 @@ std::uint64_t NextPrimeFrom(std::uint64_t value)
         }
         return candidate;
     }
+    if (candidate == LARGEST_PRIME_64) {
+        return candidate;  // known prime: no window to sieve
+    }
     SurvivorStream<true> stream(candidate);
     return FirstPrimeSurvivor(stream);
 }
