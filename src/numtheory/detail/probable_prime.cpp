@@ -254,9 +254,8 @@ bool IsStrongLucasProbablePrime(const Montgomery& mont)
 // pseudoprimes to several bases", Math. Comp. 61, 1993). Above it, BPSW: a
 // strong base-2 test and a strong Lucas test, which no composite below 2^64
 // passes (checked against Feitsma's list of base-2 strong pseudoprimes).
-// Measured against the seven-base Miller-Rabin set for 2^64 (bases 2, 325,
-// 9375, 28178, 450775, 9780504, 1795265022) on the prime 2^64 - 59, BPSW
-// takes 0.8 us against 2.8 us; on composites both stop after base 2.
+// On a prime BPSW costs under a third of the seven-base Miller-Rabin set
+// for 2^64 (bench/README.md); on composites both stop after base 2.
 bool IsPrimeOddAbove61(std::uint64_t n)
 {
     const Montgomery mont(n);
