@@ -36,7 +36,8 @@ extern "C" int f_isprime(HostChar* hostBuffer)
 {
     return RunSingleValue(hostBuffer, [](char16_t* buffer, const SingleValue& argument) {
         // A 0 or 1 answer is always a decimal digit, whatever suffix was given.
-        WriteResult(buffer, static_cast<std::uint64_t>(IsPrime64(argument.value)), OutputRadix::Decimal);
+        buffer[0] = IsPrime64(argument.value) != 0 ? u'1' : u'0';
+        buffer[1] = 0;
         return 0;
     });
 }

@@ -14,7 +14,7 @@ inline std::uint64_t InverseModN(std::uint64_t a, std::uint64_t n, std::uint64_t
     std::uint64_t r1 = a;
     std::uint64_t t0 = 0;
     std::uint64_t t1 = 1;
-    bool odd_steps = false;
+    bool oddSteps = false;
     while (r1 != 0) {
         const std::uint64_t q = r0 / r1;
         const std::uint64_t r2 = r0 - q * r1;
@@ -23,11 +23,11 @@ inline std::uint64_t InverseModN(std::uint64_t a, std::uint64_t n, std::uint64_t
         const std::uint64_t t2 = t0 + q * t1;
         t0 = t1;
         t1 = t2;
-        odd_steps = !odd_steps;
+        oddSteps = !oddSteps;
     }
     *gcd = r0;
     if (r0 != 1) {
         return 0;
     }
-    return odd_steps ? t0 : n - t0;
+    return oddSteps ? t0 : n - t0;
 }

@@ -24,19 +24,19 @@ std::uint64_t AbsDiff(std::uint64_t a, std::uint64_t b) { return a > b ? a - b :
 // x -> x^2 / R + c; any such polynomial map serves rho, and differences and
 // gcds are unaffected by the factor R (coprime to n). Returns a proper
 // divisor, or n when a walk closed its cycle modulo n before splitting it.
-std::uint64_t RhoWalks(const Montgomery& mont, std::uint64_t first_c)
+std::uint64_t RhoWalks(const Montgomery& mont, std::uint64_t firstC)
 {
     const std::uint64_t n = mont.Modulus();
     std::uint64_t c[WALKS];
     std::uint64_t x[WALKS];
     std::uint64_t y[WALKS];
-    std::uint64_t saved_y[WALKS];
+    std::uint64_t savedY[WALKS];
     std::uint64_t product[WALKS];
     for (int w = 0; w < WALKS; ++w) {
-        c[w] = first_c + static_cast<std::uint64_t>(w);
+        c[w] = firstC + static_cast<std::uint64_t>(w);
         y[w] = mont.One();
         x[w] = y[w];
-        saved_y[w] = y[w];
+        savedY[w] = y[w];
         product[w] = mont.One();
     }
     auto step = [&](std::uint64_t v, int w) { return mont.SquareAdd(v, c[w]); };
@@ -53,7 +53,7 @@ std::uint64_t RhoWalks(const Montgomery& mont, std::uint64_t first_c)
         for (std::uint64_t k = 0; k < r; k += BATCH) {
             const std::uint64_t steps = r - k < BATCH ? r - k : BATCH;
             for (int w = 0; w < WALKS; ++w) {
-                saved_y[w] = y[w];
+                savedY[w] = y[w];
             }
             for (std::uint64_t i = 0; i < steps; ++i) {
                 for (int w = 0; w < WALKS; ++w) {
@@ -70,8 +70,8 @@ std::uint64_t RhoWalks(const Montgomery& mont, std::uint64_t first_c)
                     // The batch overshot (its product became 0 mod n): replay
                     // it one step at a time to find the first proper gcd.
                     do {
-                        saved_y[w] = step(saved_y[w], w);
-                        g = BinaryGcd(AbsDiff(x[w], saved_y[w]), n);
+                        savedY[w] = step(savedY[w], w);
+                        g = BinaryGcd(AbsDiff(x[w], savedY[w]), n);
                     } while (g == 1);
                 }
                 return g;
