@@ -29,11 +29,11 @@ constexpr std::uint32_t ARG_KEEP_QUOTES_AFTER_SWITCHES = 0x4000;
 // call reaches are written: `used` counts them, and the accessors below read
 // null and 0 beyond it, as an empty slot reads.
 struct ArgTable {
-    char16_t* items[MAX_ARG_ITEMS];        // null for an item with nothing stored
-    std::int32_t lengths[MAX_ARG_ITEMS];   // after trimming
-    std::int32_t count = 0;                // 0 after an overflow
-    std::int32_t used = 0;                 // slots written by the last ParseArgs
-    char16_t text[MAX_ARG_LEN];            // items one after another, each NUL-terminated
+    char16_t* items[MAX_ARG_ITEMS];       // null for an item with nothing stored
+    std::int32_t lengths[MAX_ARG_ITEMS];  // after trimming
+    std::int32_t count = 0;               // 0 after an overflow
+    std::int32_t used = 0;                // slots written by the last ParseArgs
+    char16_t text[MAX_ARG_LEN];           // items one after another, each NUL-terminated
 };
 
 // Item i of the last split (null when empty or not reached). After an

@@ -78,20 +78,14 @@ std::int32_t ReadCodeUnit(const char16_t* digits, char16_t* work, std::uint32_t 
 
 }  // namespace
 
-std::int32_t ReadHexEscape(const char16_t* digits, char16_t* work)
-{
-    return ReadCodeUnit(digits, work, 16, 4, 0xFFFF);
-}
+std::int32_t ReadHexEscape(const char16_t* digits, char16_t* work) { return ReadCodeUnit(digits, work, 16, 4, 0xFFFF); }
 
 std::int32_t ReadDecimalEscape(const char16_t* digits, char16_t* work)
 {
     return ReadCodeUnit(digits, work, 10, 5, 0xFFFF);
 }
 
-std::int32_t ReadOctalEscape(const char16_t* digits, char16_t* work)
-{
-    return ReadCodeUnit(digits, work, 8, 3, 0777);
-}
+std::int32_t ReadOctalEscape(const char16_t* digits, char16_t* work) { return ReadCodeUnit(digits, work, 8, 3, 0777); }
 
 std::int32_t ReadUnicodeEscape(const char16_t* digits, char16_t* work, int maxDigits)
 {

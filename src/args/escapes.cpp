@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr std::size_t WORK_CAPACITY = MAX_ITEM_LEN;   // 1024 units
+constexpr std::size_t WORK_CAPACITY = MAX_ITEM_LEN;  // 1024 units
 constexpr std::size_t WORK_MAX_LENGTH = WORK_CAPACITY - 1;
 
 struct LetterEscape {
@@ -19,8 +19,8 @@ struct LetterEscape {
 };
 
 constexpr LetterEscape LETTER_ESCAPES[] = {
-    {u'a', 0x07}, {u'b', 0x08}, {u'c', u','},  {u'e', 0x1B}, {u'f', 0x0C}, {u'k', u'`'}, {u'n', 0x0A},
-    {u'p', u'%'}, {u'q', u'"'}, {u'r', 0x0D},  {u's', u' '}, {u't', 0x09}, {u'v', 0x0B},
+    {u'a', 0x07}, {u'b', 0x08}, {u'c', u','}, {u'e', 0x1B}, {u'f', 0x0C}, {u'k', u'`'}, {u'n', 0x0A},
+    {u'p', u'%'}, {u'q', u'"'}, {u'r', 0x0D}, {u's', u' '}, {u't', 0x09}, {u'v', 0x0B},
 };
 
 // The character a letter escape stands for, or 0 when letter is not one.
@@ -52,20 +52,22 @@ struct WorkString {
 std::int32_t ReadNumberEscape(char16_t introducer, const char16_t* digits, char16_t* work)
 {
     switch (introducer) {
-    case u'x': return ReadHexEscape(digits, work);
-    case u'#': return ReadDecimalEscape(digits, work);
-    case u'u': return ReadUnicodeEscape(digits, work, 4);
-    case u'U': return ReadUnicodeEscape(digits, work, 8);
-    default: return 0;
+        case u'x':
+            return ReadHexEscape(digits, work);
+        case u'#':
+            return ReadDecimalEscape(digits, work);
+        case u'u':
+            return ReadUnicodeEscape(digits, work, 4);
+        case u'U':
+            return ReadUnicodeEscape(digits, work, 8);
+        default:
+            return 0;
     }
 }
 
 }  // namespace
 
-std::int32_t ExpandEscapes(char16_t* text)
-{
-    return ExpandEscapes(text, SystemAllocator());
-}
+std::int32_t ExpandEscapes(char16_t* text) { return ExpandEscapes(text, SystemAllocator()); }
 
 std::int32_t ExpandEscapes(char16_t* text, const BlockAllocator& heap)
 {

@@ -21,7 +21,8 @@ inline constexpr char16_t MSG_VALUE_BELOW_TWO[] = u"Value must be at least 2: %I
 
 // @FACTORS.
 inline constexpr char16_t MSG_MISSING_VALUE[] = u"Missing value\r\n";
-inline constexpr char16_t MSG_MULTIPLY_SYMBOL_TOO_LONG[] = u"Multiplication symbol too long: %d characters, %d at most\r\n";
+inline constexpr char16_t MSG_MULTIPLY_SYMBOL_TOO_LONG[] =
+    u"Multiplication symbol too long: %d characters, %d at most\r\n";
 inline constexpr char16_t MSG_POWER_SYMBOL_TOO_LONG[] = u"Power symbol too long: %d characters, %d at most\r\n";
 inline constexpr char16_t MSG_RESULT_TOO_LONG[] = u"Result too long: more than %d characters\r\n";
 
@@ -35,9 +36,22 @@ inline constexpr char16_t MSG_UNKNOWN_ERROR[] = u"Unknown error %d\r\n";
 
 // The whole catalogue, for the check that the reference names every message.
 inline constexpr const char16_t* ALL_MESSAGES[] = {
-    MSG_MISSING_ARGUMENT,   MSG_BAD_EXPRESSION,    MSG_VALUE_OUT_OF_RANGE,       MSG_BAD_VALUE,
-    MSG_BUFFER_OVERFLOW,    MSG_INTEGER_OVERFLOW,  MSG_NOT_ENOUGH_MEMORY,        MSG_VALUE_BELOW_TWO,
-    MSG_MISSING_VALUE,      MSG_MULTIPLY_SYMBOL_TOO_LONG, MSG_POWER_SYMBOL_TOO_LONG, MSG_RESULT_TOO_LONG,
-    MSG_NO_VALUES,          MSG_TOO_MANY_VALUES,   MSG_GCF_BAD_ITEM,             MSG_LCM_BAD_ITEM,
-    MSG_ZERO_VALUE,         MSG_UNKNOWN_ERROR,
+    MSG_MISSING_ARGUMENT,
+    MSG_BAD_EXPRESSION,
+    MSG_VALUE_OUT_OF_RANGE,
+    MSG_BAD_VALUE,
+    MSG_BUFFER_OVERFLOW,
+    MSG_INTEGER_OVERFLOW,
+    MSG_NOT_ENOUGH_MEMORY,
+    MSG_VALUE_BELOW_TWO,
+    MSG_MISSING_VALUE,
+    MSG_MULTIPLY_SYMBOL_TOO_LONG,
+    MSG_POWER_SYMBOL_TOO_LONG,
+    MSG_RESULT_TOO_LONG,
+    MSG_NO_VALUES,
+    MSG_TOO_MANY_VALUES,
+    MSG_GCF_BAD_ITEM,
+    MSG_LCM_BAD_ITEM,
+    MSG_ZERO_VALUE,
+    MSG_UNKNOWN_ERROR,
 };

@@ -5,14 +5,14 @@
 std::size_t FormatValue(std::uint64_t value, OutputRadix radix, char16_t* out)
 {
     switch (radix) {
-    case OutputRadix::PrefixedHex:
-        out[0] = u'0';
-        out[1] = u'x';
-        return 2 + FormatUnsigned(value, 16, out + 2);
-    case OutputRadix::BareHex:
-        return FormatUnsigned(value, 16, out);
-    default:
-        return FormatUnsigned(value, 10, out);
+        case OutputRadix::PrefixedHex:
+            out[0] = u'0';
+            out[1] = u'x';
+            return 2 + FormatUnsigned(value, 16, out + 2);
+        case OutputRadix::BareHex:
+            return FormatUnsigned(value, 16, out);
+        default:
+            return FormatUnsigned(value, 10, out);
     }
 }
 

@@ -170,6 +170,20 @@ const char16_t* ReadDecimalDigits(const char16_t* at, const char16_t* wideReadEn
     while (*at == u'0') ++at;
     std::uint64_t result = 0;
     const char16_t* const first = at;
+    // Most 64-bit values have 16 to 20 digits: when the buffer holds 20 units
+    // from here, the first 16 are checked together and their four groups
+    // combined side by side rather than one after another.
+    if (wideReadEnd - at >= 20) {
+        const std::uint64_t g0 = LoadFourUnits(at);
+        const std::uint64_t g1 = LoadFourUnits(at + 4);
+        const std::uint64_t g2 = LoadFourUnits(at + 8);
+        const std::uint64_t g3 = LoadFourUnits(at + 12);
+        if ((NonDigitLanes(g0) | NonDigitLanes(g1) | NonDigitLanes(g2) | NonDigitLanes(g3)) == 0) {
+            result = FourDigitValue(g0) * 1000000000000ull + FourDigitValue(g1) * 100000000ull +
+                     FourDigitValue(g2) * 10000ull + FourDigitValue(g3);
+            at += 16;
+        }
+    }
     // Whole groups of four digits, the first 16 at most.
     while (at - first <= 12 && wideReadEnd - at >= 4) {
         const std::uint64_t units = LoadFourUnits(at);

@@ -8,10 +8,7 @@
 
 // White space as the default "C" locale classifies it: blank, tab, line feed,
 // vertical tab, form feed, carriage return.
-constexpr bool IsWhiteSpace(char16_t c)
-{
-    return c == u' ' || (c >= u'\t' && c <= u'\r');
-}
+constexpr bool IsWhiteSpace(char16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); }
 
 constexpr bool IsDecimalDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
@@ -42,10 +39,7 @@ constexpr char16_t ToUpperChar(char16_t c)
 
 // Case folding for ASCII letters only: where case is ignored (help names),
 // it is ignored for A to Z alone.
-constexpr char16_t ToLowerAscii(char16_t c)
-{
-    return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 0x20) : c;
-}
+constexpr char16_t ToLowerAscii(char16_t c) { return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 0x20) : c; }
 
 // Value of a decimal or hexadecimal digit (either case), 16 for any other unit.
 constexpr unsigned HexDigitValue(char16_t c)
@@ -88,6 +82,7 @@ inline bool AppendText(char16_t* destination, std::size_t capacity, const char16
 inline bool TextEquals(const char16_t* a, const char16_t* b)
 {
     std::size_t i = 0;
-    for (; a[i] != 0 && a[i] == b[i]; ++i) {}
+    for (; a[i] != 0 && a[i] == b[i]; ++i) {
+    }
     return a[i] == b[i];
 }

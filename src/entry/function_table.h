@@ -20,9 +20,8 @@ struct FunctionEntry {
 };
 
 inline constexpr FunctionEntry FUNCTION_TABLE[] = {
-    {u"@factors", f_factors, HELP_FACTORS}, {u"@gcf", f_gcf, HELP_GCF},
-    {u"@isprime", f_isprime, HELP_ISPRIME}, {u"@isqrt", f_isqrt, HELP_ISQRT},
-    {u"@lcm", f_lcm, HELP_LCM},             {u"@lprime", f_lprime, HELP_LPRIME},
+    {u"@factors", f_factors, HELP_FACTORS}, {u"@gcf", f_gcf, HELP_GCF}, {u"@isprime", f_isprime, HELP_ISPRIME},
+    {u"@isqrt", f_isqrt, HELP_ISQRT},       {u"@lcm", f_lcm, HELP_LCM}, {u"@lprime", f_lprime, HELP_LPRIME},
     {u"@prime", f_prime, HELP_PRIME},
 };
 

@@ -50,7 +50,8 @@ std::int32_t FormatFactors(const FactorList& factors, const char16_t* multiplySy
         piece.withPower = powerSymbol != nullptr && factors.exponents[i] > 1;
         piece.exponentLength = piece.withPower ? FormatValue(factors.exponents[i], radix, piece.exponent) : 0;
         piece.repetitions = piece.withPower ? 1 : factors.exponents[i];
-        const std::uint64_t pieceLength = piece.primeLength + (piece.withPower ? powerLength + piece.exponentLength : 0);
+        const std::uint64_t pieceLength =
+            piece.primeLength + (piece.withPower ? powerLength + piece.exponentLength : 0);
         total += piece.repetitions * pieceLength;
         written += piece.repetitions;
     }

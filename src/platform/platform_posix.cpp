@@ -9,10 +9,7 @@
 
 #include "common/text.h"
 
-HostHandle StdErrorHandle()
-{
-    return reinterpret_cast<HostHandle>(static_cast<std::intptr_t>(STDERR_FILENO));
-}
+HostHandle StdErrorHandle() { return reinterpret_cast<HostHandle>(static_cast<std::intptr_t>(STDERR_FILENO)); }
 
 bool SilenceStandardStreams(SilencedStreams* streams)
 {

@@ -3,15 +3,14 @@
 
 #include <windows.h>
 
-
 static_assert(sizeof(WCHAR) == sizeof(char16_t), "UTF-16 code units");
 
 HostHandle StdErrorHandle() { return GetStdHandle(STD_ERROR_HANDLE); }
 
 bool SilenceStandardStreams(SilencedStreams* streams)
 {
-    HANDLE nullDevice = CreateFileW(L"nul", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                    OPEN_ALWAYS, 0, nullptr);
+    HANDLE nullDevice =
+        CreateFileW(L"nul", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS, 0, nullptr);
     if (nullDevice == INVALID_HANDLE_VALUE) return false;
     streams->savedError = reinterpret_cast<std::intptr_t>(GetStdHandle(STD_ERROR_HANDLE));
     streams->savedOutput = reinterpret_cast<std::intptr_t>(GetStdHandle(STD_OUTPUT_HANDLE));
@@ -32,6 +31,5 @@ void UpperCaseInPlace(char16_t* text) { CharUpperW(reinterpret_cast<LPWSTR>(text
 
 void ShowMessageBox(const char16_t* caption, const char16_t* text)
 {
-    MessageBoxW(GetForegroundWindow(), reinterpret_cast<LPCWSTR>(text),
-                reinterpret_cast<LPCWSTR>(caption), 0);
+    MessageBoxW(GetForegroundWindow(), reinterpret_cast<LPCWSTR>(text), reinterpret_cast<LPCWSTR>(caption), 0);
 }

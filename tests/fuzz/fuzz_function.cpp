@@ -18,8 +18,8 @@
 #include "args/arg_table.h"
 #include "common/limits.h"
 #include "fuzz_support.h"
-#include "support/host_double.h"
 #include "hostabi/exports.h"
+#include "support/host_double.h"
 
 using namespace fuzz;
 
@@ -73,7 +73,8 @@ Expectation ExpectValue(std::u16string_view argument, const host_double::Record&
             return e;
         }
         literal = ParseLiteral(calls.evaluateOutcomes.back().result, value);
-        if (literal == Literal::Value && calls.evaluateOutcomes.back().result.size() > 1 && calls.evaluateOutcomes.back().result[1] == u'x')
+        if (literal == Literal::Value && calls.evaluateOutcomes.back().result.size() > 1 &&
+            calls.evaluateOutcomes.back().result[1] == u'x')
             Fail("the evaluator never answers in hex", calls.evaluateOutcomes.back().result);
     } else {
         FUZZ_CHECK(calls.evaluate.empty(), argument);
@@ -240,8 +241,7 @@ void CheckFactorText(const std::u16string& result, std::u16string_view joiner, R
     }
     if (status != 0) {
         // Only a symbol can make a factorable value fail.
-        FUZZ_CHECK(host_double::StderrText().find(u"too long") != std::u16string::npos,
-                   host_double::StderrText());
+        FUZZ_CHECK(host_double::StderrText().find(u"too long") != std::u16string::npos, host_double::StderrText());
         return;
     }
     if (defaultSymbols) CheckFactorText(result, u" \u00D7 ", e.radix, e.value);

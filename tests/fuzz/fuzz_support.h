@@ -27,8 +27,8 @@ __extension__ typedef unsigned __int128 U128;
     std::fprintf(stderr, "\nINVARIANT VIOLATED: %s\n  detail: %s\n", what, Utf16ToUtf8(detail.substr(0, 400)).c_str());
     std::abort();
 }
-#define FUZZ_CHECK(condition, detail) \
-    do {                              \
+#define FUZZ_CHECK(condition, detail)                       \
+    do {                                                    \
         if (!(condition)) ::fuzz::Fail(#condition, detail); \
     } while (0)
 
@@ -149,8 +149,10 @@ inline std::optional<std::uint64_t> ParseResult(std::u16string_view text, Radix 
     U128 v = 0;
     for (char16_t c : text) {
         int digit = -1;
-        if (IsDigit(c)) digit = c - u'0';
-        else if (radix != Radix::Decimal && c >= u'A' && c <= u'F') digit = c - u'A' + 10;
+        if (IsDigit(c))
+            digit = c - u'0';
+        else if (radix != Radix::Decimal && c >= u'A' && c <= u'F')
+            digit = c - u'A' + 10;
         if (digit < 0) return std::nullopt;
         v = v * (radix == Radix::Decimal ? 10 : 16) + static_cast<unsigned>(digit);
     }
@@ -191,8 +193,7 @@ inline std::u16string Units(const std::uint8_t* data, std::size_t size, std::siz
     std::u16string units;
     const std::size_t n = size / 2 < maxUnits ? size / 2 : maxUnits;
     units.reserve(n);
-    for (std::size_t i = 0; i < n; ++i)
-        units.push_back(static_cast<char16_t>(data[2 * i] | (data[2 * i + 1] << 8)));
+    for (std::size_t i = 0; i < n; ++i) units.push_back(static_cast<char16_t>(data[2 * i] | (data[2 * i + 1] << 8)));
     return units;
 }
 

@@ -1,10 +1,10 @@
 #include "support/host_double.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cstdarg>
 #include <cstdint>
 #include <map>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "common/text.h"
 #include "evaluate.h"
@@ -44,7 +44,8 @@ bool StandInAccepts(const std::u16string& text)
 
 bool IsNullDevice(int fd)
 {
-    struct stat null {}, now {};
+    struct stat null {
+    }, now{};
     if (stat("/dev/null", &null) != 0 || fstat(fd, &now) != 0) return false;
     return S_ISCHR(now.st_mode) && now.st_rdev == null.st_rdev;
 }
@@ -76,10 +77,7 @@ void Store(HostChar* buffer, const std::u16string& text)
 
 }  // namespace
 
-void Reset()
-{
-    TheState() = State{};
-}
+void Reset() { TheState() = State{}; }
 
 const Record& Calls() { return TheState().record; }
 

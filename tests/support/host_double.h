@@ -46,11 +46,11 @@ struct EvaluateOutcome {
 
 struct Record {
     std::vector<QprintfCall> qprintf;
-    std::vector<std::u16string> printf;    // formatted texts
-    std::vector<std::u16string> evaluate;  // input texts
+    std::vector<std::u16string> printf;             // formatted texts
+    std::vector<std::u16string> evaluate;           // input texts
     std::vector<EvaluateOutcome> evaluateOutcomes;  // parallel to evaluate
-    std::vector<std::u16string> expand;    // input texts
-    std::size_t unsilencedEvaluates = 0;   // Evaluate calls with fd 1 or 2 not the null device
+    std::vector<std::u16string> expand;             // input texts
+    std::size_t unsilencedEvaluates = 0;            // Evaluate calls with fd 1 or 2 not the null device
 };
 
 // Forgets all calls, variables back to their defaults, no evaluator answers.

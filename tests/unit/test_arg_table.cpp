@@ -163,7 +163,8 @@ TEST(ParseArgs, SplitsAsDescribed)
         char flagText[16];
         std::snprintf(flagText, sizeof flagText, "0x%04X", c.flags);
         const std::string where = std::string("flags ") + flagText + " input <" + Narrow(c.input) + ">";
-        EXPECT_EQ(ParseArgs(input.c_str(), c.flags, &g_argTable), static_cast<std::int32_t>(c.expected.size())) << where;
+        EXPECT_EQ(ParseArgs(input.c_str(), c.flags, &g_argTable), static_cast<std::int32_t>(c.expected.size()))
+            << where;
         ExpectItems(c.expected, where);
     }
 }
@@ -233,8 +234,7 @@ TEST(ParseArgs, TextBufferLimits)
         // The colon that /d"..." gains needs a place of its own.
         {"a colon before a quote", 0x0049, Repeat(u'x', 8188) + u" /d\"y\"", -1, 8188, 8191},
         // Stops at once: the trailing blanks stored so far are not trimmed.
-        {"blanks before the overflowing character", ARG_SPLIT_COMMA, u"a" + Repeat(u' ', 8190) + u"b", -1, 8191,
-         8191},
+        {"blanks before the overflowing character", ARG_SPLIT_COMMA, u"a" + Repeat(u' ', 8190) + u"b", -1, 8191, 8191},
     };
 
     for (const BufferCase& c : cases) {
@@ -333,11 +333,11 @@ TEST(ParseArgs, TrimmingStaysInsideTheTable)
 
 TEST(ParseArgs, ArbitraryInputStaysInBounds)
 {
-    const char16_t alphabet[] = {u'a', u'Z', u'1', u' ', u'\t', u'"', u',', u'/', u':', u'=', u'[',
-                                 u']', u'!', u'\\', u'\x00DF', u'\xD800', u'\xDC00', u'\xFFFF'};
-    const std::uint32_t flagWords[] = {0x0000, 0x0002, 0x0102, 0x0003, 0x2000, 0x0005, 0x0011, 0x0411,
-                                       0x0013, 0x0801, 0x0021, 0x1001, 0x0009, 0x0049, 0x4021, 0x0081,
-                                       0x7FFF, 0xFFFFFFFF, 0x2002, 0x0E5C};
+    const char16_t alphabet[] = {u'a', u'Z', u'1', u' ', u'\t', u'"',      u',',      u'/',      u':',
+                                 u'=', u'[', u']', u'!', u'\\', u'\x00DF', u'\xD800', u'\xDC00', u'\xFFFF'};
+    const std::uint32_t flagWords[] = {0x0000, 0x0002, 0x0102, 0x0003,     0x2000, 0x0005, 0x0011,
+                                       0x0411, 0x0013, 0x0801, 0x0021,     0x1001, 0x0009, 0x0049,
+                                       0x4021, 0x0081, 0x7FFF, 0xFFFFFFFF, 0x2002, 0x0E5C};
     std::mt19937 random(20261212);
     for (int round = 0; round < 200; ++round) {
         const std::size_t length = (round % 4 == 0) ? 8000 + random() % 400 : random() % 300;

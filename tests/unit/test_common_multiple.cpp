@@ -8,6 +8,7 @@
 
 #include "numtheory/detail/prime_power.h"
 #include "numtheory/numtheory.h"
+#include "support/failing_heap.h"
 #include "support/reference_models.h"
 
 namespace {
@@ -143,63 +144,33 @@ TEST(LcmOfList, OrderDoesNotMatter)
     }
 }
 
-// A heap that refuses its n-th request and records what is still held.
-struct FailingHeap {
-    static inline int refuse_at = -1;  // 0-based index of the request to refuse
-    static inline int requests = 0;
-    static inline std::vector<void*> held;
-
-    static void* Allocate(std::size_t bytes)
-    {
-        if (requests++ == refuse_at) {
-            return nullptr;
-        }
-        void* block = std::malloc(bytes == 0 ? 1 : bytes);
-        held.push_back(block);
-        return block;
-    }
-    static void Release(void* block)
-    {
-        const auto it = std::find(held.begin(), held.end(), block);
-        ASSERT_NE(it, held.end()) << "released a block it never handed out";
-        held.erase(it);
-        std::free(block);
-    }
-    static void Reset(int refuse)
-    {
-        refuse_at = refuse;
-        requests = 0;
-        held.clear();
-    }
-};
-
 TEST(LcmOfList, AllocationFailureAtEachBlockFreesTheOthers)
 {
-    const LcmHeap heap{&FailingHeap::Allocate, &FailingHeap::Release};
+    const LcmHeap heap{&failing_heap::Allocate, &failing_heap::Release};
     const Values lists[] = {{12, 18, 24}, {1, 1}};  // the second has no prime at all
     for (const auto& values : lists) {
         for (int refuse = 0; refuse < 3; ++refuse) {
-            FailingHeap::Reset(refuse);
+            failing_heap::Reset(refuse);
             std::uint64_t result = 77;
             EXPECT_EQ(LcmOfList(values.data(), static_cast<std::uint32_t>(values.size()), &result, heap), 8)
                 << "refused request " << refuse;
-            EXPECT_EQ(FailingHeap::requests, refuse + 1);
-            EXPECT_TRUE(FailingHeap::held.empty()) << "refused request " << refuse;
+            EXPECT_EQ(failing_heap::Requests(), refuse + 1);
+            EXPECT_TRUE(failing_heap::Balanced()) << "refused request " << refuse;
             EXPECT_EQ(result, 77u);
         }
         // Without a refusal: exactly three blocks, all returned.
-        FailingHeap::Reset(-1);
+        failing_heap::Reset(-1);
         std::uint64_t result = 0;
         EXPECT_EQ(LcmOfList(values.data(), static_cast<std::uint32_t>(values.size()), &result, heap), 0);
-        EXPECT_EQ(FailingHeap::requests, 3);
-        EXPECT_TRUE(FailingHeap::held.empty());
+        EXPECT_EQ(failing_heap::Requests(), 3);
+        EXPECT_TRUE(failing_heap::Balanced());
     }
     // Overflow also returns every block.
-    FailingHeap::Reset(-1);
+    failing_heap::Reset(-1);
     const std::uint64_t overflowing[] = {9223372036854775808ull, 3};
     std::uint64_t result = 5;
     EXPECT_EQ(LcmOfList(overflowing, 2, &result, heap), 534);
-    EXPECT_TRUE(FailingHeap::held.empty());
+    EXPECT_TRUE(failing_heap::Balanced());
     EXPECT_EQ(result, 5u);
 }
 

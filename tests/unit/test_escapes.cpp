@@ -13,8 +13,8 @@
 #include <string_view>
 
 #include "args/escapes.h"
-#include "support/failing_heap.h"
 #include "common/limits.h"
+#include "support/failing_heap.h"
 
 namespace {
 
@@ -61,14 +61,20 @@ TEST(ExpandEscapes, DocumentedExpansions)
         {u"\\x41BC", u"\x41BC", 1},
         {u"\\101", u"A", 1},
         {u"\\1018", u"A8", 1},
-        {u"\\18", u"\x0001" u"8", 1},
+        {u"\\18",
+         u"\x0001"
+         u"8",
+         1},
         {u"\\0", u"0", 0},
         {u"\\00x", u"00x", 0},
         {u"\\#65", u"A", 1},
         {u"\\#0065", u"A", 1},
         {u"\\#65535", u"\xFFFF", 1},
         {u"\\#65536", u"#65536", 0},
-        {u"\\#123456", u"\x3039" u"6", 1},
+        {u"\\#123456",
+         u"\x3039"
+         u"6",
+         1},
         {u"\\#000000", u"#000000", 0},
         {u"\\u00d7", u"\x00D7", 1},
         {u"\\u41", u"A", 1},
@@ -78,7 +84,10 @@ TEST(ExpandEscapes, DocumentedExpansions)
         {u"\\U0010FFFF", u"\xDBFF\xDFFF", 1},
         {u"\\U00110000", u"U00110000", 0},
         {u"\\U0002D800", u"\xD876\xDC00", 1},
-        {u"\\U000000041", u"\x0004" u"1", 1},
+        {u"\\U000000041",
+         u"\x0004"
+         u"1",
+         1},
         {u"\\xD83D\\xDE00", u"\xD83D\xDE00", 2},
         {u"\\c\\q\\s\\p\\k", u",\" %`", 5},
         {u"\\d", u"d", 0},
@@ -96,7 +105,10 @@ TEST(ExpandEscapes, DocumentedExpansions)
         {u"\\xffff\\xFFFF", u"\xFFFF\xFFFF", 2},
         {u"\\x0041", u"A", 1},
         {u"\\x00000041", u"x00000041", 0},
-        {u"\\777\\7777", u"\x01FF\x01FF" u"7", 2},
+        {u"\\777\\7777",
+         u"\x01FF\x01FF"
+         u"7",
+         2},
         {u"\\#99999", u"#99999", 0},
         {u"\\uDFFF\\uE000", u"uDFFF\xE000", 1},
         {u"\\U10FFFF0", u"U10FFFF0", 0},
@@ -133,8 +145,7 @@ TEST(ExpandEscapes, LongestSymbols)
         {"1500 characters", std::u16string(1500, u'a'), 2048, std::u16string(1023, u'a'), 0},
         {"a letter escape past the cut still counts", std::u16string(1023, u'b') + u"\\t", 2048,
          std::u16string(1023, u'b'), 1},
-        {"no room for a number escape", std::u16string(1023, u'b') + u"\\x41", 2048, std::u16string(1023, u'b'),
-         0},
+        {"no room for a number escape", std::u16string(1023, u'b') + u"\\x41", 2048, std::u16string(1023, u'b'), 0},
         {"room for one unit but not a pair", std::u16string(1022, u'b') + u"\\U1F600", 2048,
          std::u16string(1022, u'b') + u"U", 0},
         {"a pair in the last two places", std::u16string(1021, u'b') + u"\\U1F600", 2048,
@@ -166,15 +177,14 @@ TEST(EscapeReaders, AppendOnlyWhenThereIsRoom)
         {"decimal, full", ReadDecimalEscape, u"65", 1023, 0, u""},
         {"octal, last place", ReadOctalEscape, u"101", 1022, 3, u"A"},
         {"octal, full", ReadOctalEscape, u"101", 1023, 0, u""},
-        {"unit, last place",
-         [](const char16_t* d, char16_t* w) { return ReadUnicodeEscape(d, w, 4); }, u"00d7", 1022, 4, u"\x00D7"},
-        {"pair, last two places",
-         [](const char16_t* d, char16_t* w) { return ReadUnicodeEscape(d, w, 8); }, u"1F600", 1021, 5,
-         u"\xD83D\xDE00"},
-        {"pair, one place left",
-         [](const char16_t* d, char16_t* w) { return ReadUnicodeEscape(d, w, 8); }, u"1F600", 1022, 0, u""},
-        {"digits stop at the terminator",
-         [](const char16_t* d, char16_t* w) { return ReadUnicodeEscape(d, w, 8); }, u"4", 0, 1, u"\x0004"},
+        {"unit, last place", [](const char16_t* d, char16_t* w) { return ReadUnicodeEscape(d, w, 4); }, u"00d7", 1022,
+         4, u"\x00D7"},
+        {"pair, last two places", [](const char16_t* d, char16_t* w) { return ReadUnicodeEscape(d, w, 8); }, u"1F600",
+         1021, 5, u"\xD83D\xDE00"},
+        {"pair, one place left", [](const char16_t* d, char16_t* w) { return ReadUnicodeEscape(d, w, 8); }, u"1F600",
+         1022, 0, u""},
+        {"digits stop at the terminator", [](const char16_t* d, char16_t* w) { return ReadUnicodeEscape(d, w, 8); },
+         u"4", 0, 1, u"\x0004"},
     };
 
     for (const auto& c : cases) {

@@ -62,7 +62,7 @@ TEST_F(FactorsFunction, ReportsBadArguments)
         {u"1=X", u"Value must be at least 2: 1\r\n"},
         {u"\" \",*", u"Missing argument\r\n"},  // only white space inside quotes
         {u"x y", u"Bad expression: \"X Y\"\r\n"},
-        {u"2,"+ std::u16string(1024, u'*'), u"Multiplication symbol too long: 1024 characters, 1023 at most\r\n"},
+        {u"2," + std::u16string(1024, u'*'), u"Multiplication symbol too long: 1024 characters, 1023 at most\r\n"},
         {u"2,," + std::u16string(1500, u'^'), u"Power symbol too long: 1500 characters, 1023 at most\r\n"},
     };
     for (const auto& c : cases) {

@@ -90,8 +90,8 @@ TEST(MessageCatalogue, ReferenceNamesEveryMessage)
             std::string fixed = *piece;
             while (!fixed.empty() && fixed.back() == ' ') fixed.pop_back();  // Markdown code spans trim blanks
             if (fixed.size() < 3) continue;  // a closing quote or a lone separator says nothing
-            EXPECT_NE(reference.find(fixed), std::string::npos) << "docs/functions.md lacks \"" << fixed
-                                                                << "\" of the message \"" << text << "\"";
+            EXPECT_NE(reference.find(fixed), std::string::npos)
+                << "docs/functions.md lacks \"" << fixed << "\" of the message \"" << text << "\"";
         }
     }
 }

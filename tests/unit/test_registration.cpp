@@ -103,8 +103,8 @@ TEST(Help, ShowsTheTextOfTheNamedFunction)
 
 TEST(Help, OtherNamesShowNothing)
 {
-    for (const char16_t* name : {u"FACTORS", u"@gcf ", u" @gcf", u"@isprim", u"", u"@primes", u"@\u00c9CF",
-                                 u"@\uFF27CF"}) {
+    for (const char16_t* name :
+         {u"FACTORS", u"@gcf ", u" @gcf", u"@isprim", u"", u"@primes", u"@\u00c9CF", u"@\uFF27CF"}) {
         std::u16string writable(name);
         testing::internal::CaptureStdout();
         EXPECT_EQ(Help(ToHost(writable.data())), 0);

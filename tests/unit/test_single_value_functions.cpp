@@ -134,9 +134,9 @@ TEST_F(SingleValueFunctions, InsideABatchFileTheReportNamesFileAndLine)
 TEST_F(SingleValueFunctions, AnyTextThatFitsTheBufferIsHandled)
 {
     const std::u16string longTexts[] = {
-        std::u16string(MAX_ARG_LEN - 1, u'9'),           // out of range
-        std::u16string(MAX_ARG_LEN - 1, u' '),           // blank
-        std::u16string(MAX_ARG_LEN - 1, u'\xD800'),      // lone surrogates
+        std::u16string(MAX_ARG_LEN - 1, u'9'),          // out of range
+        std::u16string(MAX_ARG_LEN - 1, u' '),          // blank
+        std::u16string(MAX_ARG_LEN - 1, u'\xD800'),     // lone surrogates
         std::u16string(MAX_ARG_LEN - 3, u'7') + u"=X",  // suffix on a huge literal
         u"\"" + std::u16string(MAX_ARG_LEN - 2, u'\u00ff'),
     };

@@ -25,8 +25,12 @@ TEST(TrimWhitespace, RemovesOnlyTheEnds)
     struct Case {
         std::u16string input, expected;
     } cases[] = {
-        {u"", u""},           {u"   ", u""},         {u"\t 42 \r\n", u"42"},
-        {u"a b", u"a b"},     {u"  a  b  ", u"a  b"}, {u"x", u"x"},
+        {u"", u""},
+        {u"   ", u""},
+        {u"\t 42 \r\n", u"42"},
+        {u"a b", u"a b"},
+        {u"  a  b  ", u"a  b"},
+        {u"x", u"x"},
         {u"\u00a0x", u"\u00a0x"},  // only ASCII white space is white space
     };
     for (const auto& c : cases) EXPECT_EQ(Trimmed(c.input), c.expected);
@@ -38,9 +42,10 @@ TEST(IsPlainNumber, AcceptsWholeDecimalOrHexLiteralsOnly)
         const char16_t* text;
         bool plain;
     } cases[] = {
-        {u"0", true},      {u"017", true},   {u"18446744073709551616", true}, {u"0x1f", true},
-        {u"0X1F", true},   {u"0x", false},   {u"0xg", false},                 {u"", false},
-        {u"12 ", false},   {u"+5", false},   {u"2*3", false},                 {u"0x0x1F", false},
+        {u"0", true},       {u"017", true},  {u"18446744073709551616", true},
+        {u"0x1f", true},    {u"0X1F", true}, {u"0x", false},
+        {u"0xg", false},    {u"", false},    {u"12 ", false},
+        {u"+5", false},     {u"2*3", false}, {u"0x0x1F", false},
         {u"\uff11", false},  // full-width digit one
     };
     for (const auto& c : cases) EXPECT_EQ(IsPlainNumber(c.text), c.plain) << std::u16string(c.text).size();
@@ -141,9 +146,21 @@ TEST(GetValueArg, ReadsEveryTextAsTrimSuffixAndConversionSay)
     const std::u16string alphabet = u"0000119fFaAxXhH= \t+";
     std::mt19937_64 random(20261213);
     std::vector<std::u16string> texts = {
-        u"18446744073709551615", u"18446744073709551616", u"018446744073709551615", u"99999999999999999999",
-        u"000000000000000000000000000000042", u"0xFFFFFFFFFFFFFFFF", u"0x10000000000000000", u"0x00000000000000000001",
-        u"0xfffffffffffffffff", u"10000000000000000000", u"9999999999999999999", u" 7 =h ", u"7=X=H", u"=X", u"0x",
+        u"18446744073709551615",
+        u"18446744073709551616",
+        u"018446744073709551615",
+        u"99999999999999999999",
+        u"000000000000000000000000000000042",
+        u"0xFFFFFFFFFFFFFFFF",
+        u"0x10000000000000000",
+        u"0x00000000000000000001",
+        u"0xfffffffffffffffff",
+        u"10000000000000000000",
+        u"9999999999999999999",
+        u" 7 =h ",
+        u"7=X=H",
+        u"=X",
+        u"0x",
     };
     for (int i = 0; i < 20000; ++i) {
         std::u16string text;

@@ -178,7 +178,8 @@ bool ParseResult(std::wstring_view text, Radix radix, u64& value)
 std::string Narrow(const std::wstring& text)  // UTF-8
 {
     if (text.empty()) return {};
-    int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+    int size =
+        WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
     std::string out(static_cast<std::size_t>(size), '\0');
     WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size, nullptr, nullptr);
     return out;
@@ -289,8 +290,9 @@ struct Soak {
         int status = 0;
         Call(slot, argument, result, status);
         if (status != -1) {
-            Mismatch(slot, argument, L"gave status " + std::to_wstring(status) + L" and \"" + result +
-                                         L"\", expected error: " + message);
+            Mismatch(
+                slot, argument,
+                L"gave status " + std::to_wstring(status) + L" and \"" + result + L"\", expected error: " + message);
             return;
         }
         ++failures;
@@ -302,55 +304,73 @@ struct Soak {
     u64 Value()
     {
         switch (rng.Below(20)) {
-        case 0: return rng.Below(40);
-        case 1: return MAX64 - rng.Below(3000);
-        case 2: {  // around a power of two
-            unsigned k = static_cast<unsigned>(rng.Range(1, 63));
-            return (u64{1} << k) + rng.Below(64) - 32;
-        }
-        case 3:
-        case 4:
-        case 5: return PrimeFrom(rng.Bits(static_cast<unsigned>(rng.Range(2, 63))));
-        case 6: return LargestPrimeTo(MAX64 - rng.Below(u64{1} << 20));
-        case 7: {  // prime square
-            u64 p = PrimeFrom(rng.Bits(static_cast<unsigned>(rng.Range(2, 32))));
-            return p * p;
-        }
-        case 8:
-        case 9: {  // two primes near 2^32, product within 64 bits
-            u64 p = PrimeFrom(rng.Range(u64{1} << 31, 0xFFFFFF00ULL));
-            u64 q = PrimeFrom(rng.Range(u64{1} << 31, MAX64 / p - 400));
-            return q != 0 && static_cast<u128>(p) * q <= MAX64 ? p * q : p;
-        }
-        case 10: {  // balanced semiprime of a random size
-            unsigned bits = static_cast<unsigned>(rng.Range(2, 32));
-            u64 p = PrimeFrom(rng.Bits(bits)), q = PrimeFrom(rng.Bits(bits));
-            return p * q;
-        }
-        case 11: {  // strong pseudoprimes to small bases, Carmichael numbers
-            static const u64 tricky[] = {2047ULL, 3277ULL, 4033ULL, 4681ULL, 8321ULL, 561ULL, 1105ULL,
-                                         1373653ULL, 25326001ULL, 3215031751ULL, 2152302898747ULL,
-                                         3474749660383ULL, 341550071728321ULL, 3825123056546413051ULL,
-                                         18446744066047760377ULL, 4294967297ULL, 18446744073709551615ULL};
-            return tricky[rng.Below(sizeof tricky / sizeof tricky[0])];
-        }
-        case 12: {  // smooth
-            static const u64 small[] = {2, 3, 5, 7, 11, 13, 17, 19, 23, 29, 31, 37, 41, 43, 47};
-            u64 n = 1;
-            for (;;) {
-                u64 p = small[rng.Below(15)];
-                if (static_cast<u128>(n) * p > MAX64) return n;
-                n *= p;
-                if (rng.Chance(8)) return n;
+            case 0:
+                return rng.Below(40);
+            case 1:
+                return MAX64 - rng.Below(3000);
+            case 2: {  // around a power of two
+                unsigned k = static_cast<unsigned>(rng.Range(1, 63));
+                return (u64{1} << k) + rng.Below(64) - 32;
             }
-        }
-        case 13: {  // prime power
-            u64 p = PrimeFrom(rng.Bits(static_cast<unsigned>(rng.Range(2, 21))));
-            u64 n = p;
-            while (static_cast<u128>(n) * p <= MAX64 && !rng.Chance(25)) n *= p;
-            return n;
-        }
-        default: return rng.Bits(static_cast<unsigned>(rng.Range(1, 64)));
+            case 3:
+            case 4:
+            case 5:
+                return PrimeFrom(rng.Bits(static_cast<unsigned>(rng.Range(2, 63))));
+            case 6:
+                return LargestPrimeTo(MAX64 - rng.Below(u64{1} << 20));
+            case 7: {  // prime square
+                u64 p = PrimeFrom(rng.Bits(static_cast<unsigned>(rng.Range(2, 32))));
+                return p * p;
+            }
+            case 8:
+            case 9: {  // two primes near 2^32, product within 64 bits
+                u64 p = PrimeFrom(rng.Range(u64{1} << 31, 0xFFFFFF00ULL));
+                u64 q = PrimeFrom(rng.Range(u64{1} << 31, MAX64 / p - 400));
+                return q != 0 && static_cast<u128>(p) * q <= MAX64 ? p * q : p;
+            }
+            case 10: {  // balanced semiprime of a random size
+                unsigned bits = static_cast<unsigned>(rng.Range(2, 32));
+                u64 p = PrimeFrom(rng.Bits(bits)), q = PrimeFrom(rng.Bits(bits));
+                return p * q;
+            }
+            case 11: {  // strong pseudoprimes to small bases, Carmichael numbers
+                static const u64 tricky[] = {2047ULL,
+                                             3277ULL,
+                                             4033ULL,
+                                             4681ULL,
+                                             8321ULL,
+                                             561ULL,
+                                             1105ULL,
+                                             1373653ULL,
+                                             25326001ULL,
+                                             3215031751ULL,
+                                             2152302898747ULL,
+                                             3474749660383ULL,
+                                             341550071728321ULL,
+                                             3825123056546413051ULL,
+                                             18446744066047760377ULL,
+                                             4294967297ULL,
+                                             18446744073709551615ULL};
+                return tricky[rng.Below(sizeof tricky / sizeof tricky[0])];
+            }
+            case 12: {  // smooth
+                static const u64 small[] = {2, 3, 5, 7, 11, 13, 17, 19, 23, 29, 31, 37, 41, 43, 47};
+                u64 n = 1;
+                for (;;) {
+                    u64 p = small[rng.Below(15)];
+                    if (static_cast<u128>(n) * p > MAX64) return n;
+                    n *= p;
+                    if (rng.Chance(8)) return n;
+                }
+            }
+            case 13: {  // prime power
+                u64 p = PrimeFrom(rng.Bits(static_cast<unsigned>(rng.Range(2, 21))));
+                u64 n = p;
+                while (static_cast<u128>(n) * p <= MAX64 && !rng.Chance(25)) n *= p;
+                return n;
+            }
+            default:
+                return rng.Bits(static_cast<unsigned>(rng.Range(1, 64)));
         }
     }
 
@@ -364,9 +384,12 @@ struct Soak {
     std::wstring Literal(u64 n)
     {
         switch (rng.Below(8)) {
-        case 0: return (rng.Chance(50) ? L"0x" : L"0X") + Hex(n, rng.Chance(50));
-        case 1: return L"00" + Decimal(n);
-        default: return Decimal(n);
+            case 0:
+                return (rng.Chance(50) ? L"0x" : L"0X") + Hex(n, rng.Chance(50));
+            case 1:
+                return L"00" + Decimal(n);
+            default:
+                return Decimal(n);
         }
     }
 
@@ -379,18 +402,22 @@ struct Soak {
             text = Literal(n);
         } else {
             switch (rng.Below(4)) {
-            case 0: {
-                u64 a = rng.Range(1, 0xFFFFFFFFULL);
-                text = Decimal(a) + L"*" + Decimal(n / a) + L"+" + Decimal(n % a);
-                break;
-            }
-            case 1: {
-                u64 k = rng.Next() >> rng.Below(64);
-                text = L"(" + Decimal(static_cast<u128>(n) + k) + L")-" + Decimal(k);
-                break;
-            }
-            case 2: text = L"0x" + Hex(n, false) + L"*1"; break;
-            default: text = L"-(0-" + Decimal(n) + L")"; break;
+                case 0: {
+                    u64 a = rng.Range(1, 0xFFFFFFFFULL);
+                    text = Decimal(a) + L"*" + Decimal(n / a) + L"+" + Decimal(n % a);
+                    break;
+                }
+                case 1: {
+                    u64 k = rng.Next() >> rng.Below(64);
+                    text = L"(" + Decimal(static_cast<u128>(n) + k) + L")-" + Decimal(k);
+                    break;
+                }
+                case 2:
+                    text = L"0x" + Hex(n, false) + L"*1";
+                    break;
+                default:
+                    text = L"-(0-" + Decimal(n) + L")";
+                    break;
             }
         }
         if (rng.Chance(10)) text = L"  " + text + L" ";
@@ -400,10 +427,17 @@ struct Soak {
     Radix SuffixFor(std::wstring& text)
     {
         switch (rng.Below(8)) {
-        case 0: text += L"=X"; return Radix::Prefixed;
-        case 1: text += rng.Chance(50) ? L"=x" : L" =X"; return Radix::Prefixed;
-        case 2: text += rng.Chance(50) ? L"=H" : L"=h"; return Radix::Bare;
-        default: return Radix::Decimal;
+            case 0:
+                text += L"=X";
+                return Radix::Prefixed;
+            case 1:
+                text += rng.Chance(50) ? L"=x" : L" =X";
+                return Radix::Prefixed;
+            case 2:
+                text += rng.Chance(50) ? L"=H" : L"=h";
+                return Radix::Bare;
+            default:
+                return Radix::Decimal;
         }
     }
 
@@ -413,43 +447,43 @@ struct Soak {
     std::wstring BadValueText(std::wstring& message)
     {
         switch (rng.Below(7)) {
-        case 0: {
-            std::wstring word;
-            for (u64 i = rng.Range(1, 12); i > 0; --i) word += static_cast<wchar_t>(L'g' + rng.Below(20));
-            message = L"Bad expression: \"" + Upper(word) + L"\"";
-            return word;
-        }
-        case 1: {
-            u64 k = rng.Range(1, MAX64 - 1);
-            message = L"Bad value: \"-" + Decimal(k) + L"\"";
-            return L"0-" + Decimal(k);
-        }
-        case 2: {
-            u64 k = rng.Below(MAX64 / 2);
-            message = L"Bad value: \"" + Decimal(k) + L".5\"";
-            return Decimal(u128{k} * 2 + 1) + L"/2";
-        }
-        case 3: {
-            u128 big = (u128{rng.Range(1, 4)} << 64) + rng.Next();  // 20 digits
-            message = L"Value out of range: \"" + Decimal(big) + L"\"";
-            return Decimal(big);
-        }
-        case 4: {
-            std::wstring low = Hex(rng.Next(), rng.Chance(50));
-            std::wstring hex = L"0x" + Hex(rng.Range(1, 15), true) + std::wstring(16 - low.size(), L'0') + low;
-            message = L"Value out of range: \"" + Upper(hex) + L"\"";
-            return hex;
-        }
-        case 5: {
-            u64 a = rng.Range(u64{1} << 32, (u64{1} << 62) - 1), b = rng.Range(MAX64 / a + 1, (u64{1} << 62) - 1);
-            message = L"Value out of range: \"" + Decimal(u128{a} * b) + L"\"";
-            return Decimal(a) + L"*" + Decimal(b);
-        }
-        default: {
-            static const wchar_t* const blank[] = {L"", L" ", L"=X", L" =h ", L"\t"};
-            message = L"Missing argument";
-            return blank[rng.Below(5)];
-        }
+            case 0: {
+                std::wstring word;
+                for (u64 i = rng.Range(1, 12); i > 0; --i) word += static_cast<wchar_t>(L'g' + rng.Below(20));
+                message = L"Bad expression: \"" + Upper(word) + L"\"";
+                return word;
+            }
+            case 1: {
+                u64 k = rng.Range(1, MAX64 - 1);
+                message = L"Bad value: \"-" + Decimal(k) + L"\"";
+                return L"0-" + Decimal(k);
+            }
+            case 2: {
+                u64 k = rng.Below(MAX64 / 2);
+                message = L"Bad value: \"" + Decimal(k) + L".5\"";
+                return Decimal(u128{k} * 2 + 1) + L"/2";
+            }
+            case 3: {
+                u128 big = (u128{rng.Range(1, 4)} << 64) + rng.Next();  // 20 digits
+                message = L"Value out of range: \"" + Decimal(big) + L"\"";
+                return Decimal(big);
+            }
+            case 4: {
+                std::wstring low = Hex(rng.Next(), rng.Chance(50));
+                std::wstring hex = L"0x" + Hex(rng.Range(1, 15), true) + std::wstring(16 - low.size(), L'0') + low;
+                message = L"Value out of range: \"" + Upper(hex) + L"\"";
+                return hex;
+            }
+            case 5: {
+                u64 a = rng.Range(u64{1} << 32, (u64{1} << 62) - 1), b = rng.Range(MAX64 / a + 1, (u64{1} << 62) - 1);
+                message = L"Value out of range: \"" + Decimal(u128{a} * b) + L"\"";
+                return Decimal(a) + L"*" + Decimal(b);
+            }
+            default: {
+                static const wchar_t* const blank[] = {L"", L" ", L"=X", L" =h ", L"\t"};
+                message = L"Missing argument";
+                return blank[rng.Below(5)];
+            }
         }
     }
 
@@ -483,50 +517,51 @@ struct Soak {
         Radix radix = SuffixFor(text);
 
         switch (slot) {
-        case ISPRIME:
-            Expect(slot, text, [&](const std::wstring& r) -> std::wstring {
-                return r == (IsPrime(n) ? L"1" : L"0") ? L"" : L"primality of " + Decimal(n);
-            });
-            break;
-        case ISQRT:
-            Expect(slot, text, [&](const std::wstring& r) -> std::wstring {
-                u64 root = 0;
-                if (!ParseResult(r, radix, root)) return L"malformed";
-                u128 low = u128{root} * root, high = (u128{root} + 1) * (u128{root} + 1);
-                return low <= n && n < high ? L"" : L"not the square root of " + Decimal(n);
-            });
-            break;
-        case PRIME:
-            if (n > LARGEST_PRIME) {
-                ExpectError(slot, text, L"Integer overflow");
+            case ISPRIME:
+                Expect(slot, text, [&](const std::wstring& r) -> std::wstring {
+                    return r == (IsPrime(n) ? L"1" : L"0") ? L"" : L"primality of " + Decimal(n);
+                });
                 break;
-            }
-            Expect(slot, text, [&](const std::wstring& r) -> std::wstring {
-                u64 p = 0;
-                if (!ParseResult(r, radix, p)) return L"malformed";
-                if (p < n || !IsPrime(p)) return L"not a prime >= " + Decimal(n);
-                for (u64 m = n; m < p; ++m) {
-                    if (IsPrime(m)) return L"smaller prime " + Decimal(m);
-                }
-                return L"";
-            });
-            break;
-        case LPRIME:
-            if (n < 2) {
-                ExpectError(slot, text, L"Value must be at least 2: " + Decimal(n));
+            case ISQRT:
+                Expect(slot, text, [&](const std::wstring& r) -> std::wstring {
+                    u64 root = 0;
+                    if (!ParseResult(r, radix, root)) return L"malformed";
+                    u128 low = u128{root} * root, high = (u128{root} + 1) * (u128{root} + 1);
+                    return low <= n && n < high ? L"" : L"not the square root of " + Decimal(n);
+                });
                 break;
-            }
-            Expect(slot, text, [&](const std::wstring& r) -> std::wstring {
-                u64 p = 0;
-                if (!ParseResult(r, radix, p)) return L"malformed";
-                if (p > n || !IsPrime(p)) return L"not a prime <= " + Decimal(n);
-                for (u64 m = n; m > p; --m) {
-                    if (IsPrime(m)) return L"larger prime " + Decimal(m);
+            case PRIME:
+                if (n > LARGEST_PRIME) {
+                    ExpectError(slot, text, L"Integer overflow");
+                    break;
                 }
-                return L"";
-            });
-            break;
-        default: break;
+                Expect(slot, text, [&](const std::wstring& r) -> std::wstring {
+                    u64 p = 0;
+                    if (!ParseResult(r, radix, p)) return L"malformed";
+                    if (p < n || !IsPrime(p)) return L"not a prime >= " + Decimal(n);
+                    for (u64 m = n; m < p; ++m) {
+                        if (IsPrime(m)) return L"smaller prime " + Decimal(m);
+                    }
+                    return L"";
+                });
+                break;
+            case LPRIME:
+                if (n < 2) {
+                    ExpectError(slot, text, L"Value must be at least 2: " + Decimal(n));
+                    break;
+                }
+                Expect(slot, text, [&](const std::wstring& r) -> std::wstring {
+                    u64 p = 0;
+                    if (!ParseResult(r, radix, p)) return L"malformed";
+                    if (p > n || !IsPrime(p)) return L"not a prime <= " + Decimal(n);
+                    for (u64 m = n; m > p; --m) {
+                        if (IsPrime(m)) return L"larger prime " + Decimal(m);
+                    }
+                    return L"";
+                });
+                break;
+            default:
+                break;
         }
     }
 
@@ -538,39 +573,41 @@ struct Soak {
             const wchar_t* argument;
             const wchar_t* actual;
         };
-        static const Symbol times[] = {{nullptr, L" \u00D7 "}, {L"", L" \u00D7 "}, {L"*", L"*"},
-                                       {L"\\s*\\s", L" * "},   {L"\" * \"", L" * "},  {L"\\c", L","},
-                                       {L"\\x2B", L"+"},       {L" .", L"."},         {L"\\u00B7", L"\u00B7"}};
+        static const Symbol times[] = {{nullptr, L" \u00D7 "}, {L"", L" \u00D7 "},   {L"*", L"*"},
+                                       {L"\\s*\\s", L" * "},   {L"\" * \"", L" * "}, {L"\\c", L","},
+                                       {L"\\x2B", L"+"},       {L" .", L"."},        {L"\\u00B7", L"\u00B7"}};
         static const Symbol powers[] = {{nullptr, L""}, {L"", L""}, {L"^", L"^"}, {L"\\#94", L"^"}, {L" ** ", L"** "}};
 
         if (rng.Chance(4)) {  // errors of @FACTORS
             switch (rng.Below(4)) {
-            case 0: {
-                u64 n = rng.Below(2);
-                bool evaluated = false;
-                std::wstring text = ValueText(n, evaluated);
-                if (evaluated) ++viaEvaluator;
-                ExpectError(FACTORS, text + L",*", L"Value must be at least 2: " + Decimal(n));
-                return;
-            }
-            case 1: ExpectError(FACTORS, rng.Chance(50) ? L",5" : L", ,^", L"Missing value"); return;
-            case 2: {
-                std::size_t length = static_cast<std::size_t>(rng.Range(1024, 3000));
-                bool power = rng.Chance(50);
-                std::wstring symbol(length, L'-');
-                ExpectError(FACTORS, power ? L"360,*," + symbol : L"360," + symbol,
-                            (power ? L"Power symbol too long: " : L"Multiplication symbol too long: ") +
-                                Decimal(length) + L" characters, 1023 at most");
-                return;
-            }
-            default: {
-                std::wstring message;
-                std::wstring text = BadValueText(message);
-                if (message == L"Missing argument") text = L"0-1", message = L"Bad value: \"-1\"";
-                if (GoesToEvaluator(text)) ++viaEvaluator;
-                ExpectError(FACTORS, text, message);
-                return;
-            }
+                case 0: {
+                    u64 n = rng.Below(2);
+                    bool evaluated = false;
+                    std::wstring text = ValueText(n, evaluated);
+                    if (evaluated) ++viaEvaluator;
+                    ExpectError(FACTORS, text + L",*", L"Value must be at least 2: " + Decimal(n));
+                    return;
+                }
+                case 1:
+                    ExpectError(FACTORS, rng.Chance(50) ? L",5" : L", ,^", L"Missing value");
+                    return;
+                case 2: {
+                    std::size_t length = static_cast<std::size_t>(rng.Range(1024, 3000));
+                    bool power = rng.Chance(50);
+                    std::wstring symbol(length, L'-');
+                    ExpectError(FACTORS, power ? L"360,*," + symbol : L"360," + symbol,
+                                (power ? L"Power symbol too long: " : L"Multiplication symbol too long: ") +
+                                    Decimal(length) + L" characters, 1023 at most");
+                    return;
+                }
+                default: {
+                    std::wstring message;
+                    std::wstring text = BadValueText(message);
+                    if (message == L"Missing argument") text = L"0-1", message = L"Bad value: \"-1\"";
+                    if (GoesToEvaluator(text)) ++viaEvaluator;
+                    ExpectError(FACTORS, text, message);
+                    return;
+                }
             }
         }
 
@@ -584,7 +621,7 @@ struct Soak {
         const Symbol& p = powers[rng.Below(sizeof powers / sizeof powers[0])];
         // '*' in both symbols would make the result ambiguous to read back.
         bool usePower = p.argument != nullptr && !(std::wstring(p.actual).find(L'*') != std::wstring::npos &&
-                                                    std::wstring(m.actual).find(L'*') != std::wstring::npos);
+                                                   std::wstring(m.actual).find(L'*') != std::wstring::npos);
         if (m.argument != nullptr || usePower) text += L"," + std::wstring(m.argument ? m.argument : L"");
         if (usePower) text += L"," + std::wstring(p.argument);
         const std::wstring separator = m.actual;
@@ -600,7 +637,8 @@ struct Soak {
                 u64 prime = 0, exponent = 1;
                 std::size_t mark = power.empty() ? std::wstring::npos : term.find(power);
                 if (mark != std::wstring::npos) {
-                    if (!ParseResult(std::wstring_view(term).substr(mark + power.size()), radix, exponent) || exponent < 2)
+                    if (!ParseResult(std::wstring_view(term).substr(mark + power.size()), radix, exponent) ||
+                        exponent < 2)
                         return L"bad exponent";
                     term.resize(mark);
                 }
@@ -626,34 +664,34 @@ struct Soak {
         std::vector<u64> values;
         std::size_t count = static_cast<std::size_t>(rng.Chance(10) ? rng.Range(1, 32) : rng.Range(1, 6));
         switch (rng.Below(5)) {
-        case 0: {  // common factor
-            u64 g = rng.Bits(static_cast<unsigned>(rng.Range(1, 40)));
-            for (std::size_t i = 0; i < count; ++i) values.push_back(g * rng.Range(1, MAX64 / g));
-            break;
-        }
-        case 1: {  // two primes near 2^32: the multiple straddles 2^64
-            u64 p = PrimeFrom(rng.Range(0xFFFF0000ULL, 0xFFFFFFF0ULL));
-            u64 q = PrimeFrom(rng.Range(0xFFFF0000ULL, 0xFFFFFFF0ULL));
-            values = {p, q};
-            if (rng.Chance(30)) values.push_back(rng.Chance(50) ? p : q);
-            break;
-        }
-        case 2: {  // small factors: the multiple stays near the limit
-            for (std::size_t i = 0; i < count; ++i) values.push_back(rng.Range(1, rng.Chance(50) ? 1000 : 100000));
-            break;
-        }
-        case 3: {  // divisors of one large value: its multiple is that value
-            u64 top = MAX64 - rng.Below(u64{1} << 32);
-            for (std::size_t i = 0; i < count; ++i) {
-                u64 d = Gcd(top, rng.Next() | 1);
-                values.push_back(d == 0 ? 1 : d);
+            case 0: {  // common factor
+                u64 g = rng.Bits(static_cast<unsigned>(rng.Range(1, 40)));
+                for (std::size_t i = 0; i < count; ++i) values.push_back(g * rng.Range(1, MAX64 / g));
+                break;
             }
-            values.push_back(top);
-            break;
-        }
-        default:
-            for (std::size_t i = 0; i < count; ++i) values.push_back(Value() | 1);
-            break;
+            case 1: {  // two primes near 2^32: the multiple straddles 2^64
+                u64 p = PrimeFrom(rng.Range(0xFFFF0000ULL, 0xFFFFFFF0ULL));
+                u64 q = PrimeFrom(rng.Range(0xFFFF0000ULL, 0xFFFFFFF0ULL));
+                values = {p, q};
+                if (rng.Chance(30)) values.push_back(rng.Chance(50) ? p : q);
+                break;
+            }
+            case 2: {  // small factors: the multiple stays near the limit
+                for (std::size_t i = 0; i < count; ++i) values.push_back(rng.Range(1, rng.Chance(50) ? 1000 : 100000));
+                break;
+            }
+            case 3: {  // divisors of one large value: its multiple is that value
+                u64 top = MAX64 - rng.Below(u64{1} << 32);
+                for (std::size_t i = 0; i < count; ++i) {
+                    u64 d = Gcd(top, rng.Next() | 1);
+                    values.push_back(d == 0 ? 1 : d);
+                }
+                values.push_back(top);
+                break;
+            }
+            default:
+                for (std::size_t i = 0; i < count; ++i) values.push_back(Value() | 1);
+                break;
         }
         if (values.size() > 32) values.resize(32);
 
@@ -670,30 +708,30 @@ struct Soak {
             if (items.size() > 31) items.resize(31);
             std::wstring message;
             switch (rng.Below(4)) {
-            case 0: {
-                std::size_t at = static_cast<std::size_t>(rng.Below(items.size() + 1));
-                items.insert(items.begin() + static_cast<std::ptrdiff_t>(at), L"0");
-                message = L"Values must be nonzero: arg" + Decimal(at + 1) + L" = \"0\"";
-                break;
-            }
-            case 1: {
-                std::size_t at = static_cast<std::size_t>(rng.Below(items.size() + 1));
-                static const wchar_t* const bad[] = {L"abc", L"2*3", L"0x", L"12q", L"18446744073709551616",
-                                                     L"0x10000000000000000", L"-1", L"1.5"};
-                std::wstring item = bad[rng.Below(8)];
-                items.insert(items.begin() + static_cast<std::ptrdiff_t>(at), item);
-                message = slot == GCF ? L"Bad value for arg" + Decimal(at + 1) + L": \"" + Upper(item) + L"\""
-                                      : L"Bad value: arg" + Decimal(at + 1) + L" = \"" + Upper(item) + L"\"";
-                break;
-            }
-            case 2:
-                while (items.size() < 33) items.push_back(Decimal(rng.Range(1, 1000)));
-                message = L"32 values maximum: arg33 = \"" + items[32] + L"\"";
-                break;
-            default:
-                items.assign(rng.Below(3), rng.Chance(50) ? L"" : L" ");
-                message = L"Must supply at least one value";
-                break;
+                case 0: {
+                    std::size_t at = static_cast<std::size_t>(rng.Below(items.size() + 1));
+                    items.insert(items.begin() + static_cast<std::ptrdiff_t>(at), L"0");
+                    message = L"Values must be nonzero: arg" + Decimal(at + 1) + L" = \"0\"";
+                    break;
+                }
+                case 1: {
+                    std::size_t at = static_cast<std::size_t>(rng.Below(items.size() + 1));
+                    static const wchar_t* const bad[] = {
+                        L"abc", L"2*3", L"0x", L"12q", L"18446744073709551616", L"0x10000000000000000", L"-1", L"1.5"};
+                    std::wstring item = bad[rng.Below(8)];
+                    items.insert(items.begin() + static_cast<std::ptrdiff_t>(at), item);
+                    message = slot == GCF ? L"Bad value for arg" + Decimal(at + 1) + L": \"" + Upper(item) + L"\""
+                                          : L"Bad value: arg" + Decimal(at + 1) + L" = \"" + Upper(item) + L"\"";
+                    break;
+                }
+                case 2:
+                    while (items.size() < 33) items.push_back(Decimal(rng.Range(1, 1000)));
+                    message = L"32 values maximum: arg33 = \"" + items[32] + L"\"";
+                    break;
+                default:
+                    items.assign(rng.Below(3), rng.Chance(50) ? L"" : L" ");
+                    message = L"Must supply at least one value";
+                    break;
             }
             for (std::size_t i = 0; i < items.size(); ++i) text += (i ? L"," : L"") + items[i];
             if (rng.Chance(30)) text += L"=X";
@@ -751,10 +789,16 @@ struct Soak {
     {
         Slot slot = static_cast<Slot>(rng.Below(SLOTS));
         switch (slot) {
-        case FACTORS: Factors(); break;
-        case GCF:
-        case LCM: List(slot); break;
-        default: SingleValue(slot); break;
+            case FACTORS:
+                Factors();
+                break;
+            case GCF:
+            case LCM:
+                List(slot);
+                break;
+            default:
+                SingleValue(slot);
+                break;
         }
     }
 };
@@ -858,9 +902,10 @@ int wmain(int argc, wchar_t** argv)
     // The stand-in host's variable table: no load message on stdout.
     using SetVariable = void (*)(const wchar_t*, const wchar_t*);
     HMODULE services = GetModuleHandleW(L"TakeCmd.dll");
-    auto setVariable = services ? reinterpret_cast<SetVariable>(
-                                      reinterpret_cast<void*>(GetProcAddress(services, "TestHostSetVariable")))
-                                : nullptr;
+    auto setVariable =
+        services
+            ? reinterpret_cast<SetVariable>(reinterpret_cast<void*>(GetProcAddress(services, "TestHostSetVariable")))
+            : nullptr;
     if (setVariable != nullptr) setVariable(L"noloadmsg", L"1");
     auto initialize = reinterpret_cast<int (*)()>(reinterpret_cast<void*>(GetProcAddress(module, "InitializePlugin")));
     auto shutdown = reinterpret_cast<int (*)()>(reinterpret_cast<void*>(GetProcAddress(module, "ShutdownPlugin")));
@@ -903,8 +948,7 @@ int wmain(int argc, wchar_t** argv)
     const Handles handlesAfter = HandleCount();
 
     const bool stdHandlesKept = GetStdHandle(STD_INPUT_HANDLE) == originalIn &&
-                                GetStdHandle(STD_OUTPUT_HANDLE) == outFile &&
-                                GetStdHandle(STD_ERROR_HANDLE) == errFile;
+                                GetStdHandle(STD_OUTPUT_HANDLE) == outFile && GetStdHandle(STD_ERROR_HANDLE) == errFile;
     SetStdHandle(STD_OUTPUT_HANDLE, originalOut);
     SetStdHandle(STD_ERROR_HANDLE, originalErr);
     const std::string errors = ReadAll(errFile);
@@ -948,17 +992,19 @@ int wmain(int argc, wchar_t** argv)
     const u64 mismatches = soak.mismatches + lineMismatches;
 
     auto n = [](u64 v) { return static_cast<unsigned long long>(v); };
-    std::wprintf(L"soak: %llu calls (isprime %llu, prime %llu, lprime %llu, isqrt %llu, factors %llu, gcf %llu, "
-                 L"lcm %llu), %llu through the evaluator\n",
-                 n(soak.calls), n(soak.perFunction[ISPRIME]), n(soak.perFunction[PRIME]), n(soak.perFunction[LPRIME]),
-                 n(soak.perFunction[ISQRT]), n(soak.perFunction[FACTORS]), n(soak.perFunction[GCF]),
-                 n(soak.perFunction[LCM]), n(soak.viaEvaluator));
+    std::wprintf(
+        L"soak: %llu calls (isprime %llu, prime %llu, lprime %llu, isqrt %llu, factors %llu, gcf %llu, "
+        L"lcm %llu), %llu through the evaluator\n",
+        n(soak.calls), n(soak.perFunction[ISPRIME]), n(soak.perFunction[PRIME]), n(soak.perFunction[LPRIME]),
+        n(soak.perFunction[ISQRT]), n(soak.perFunction[FACTORS]), n(soak.perFunction[GCF]), n(soak.perFunction[LCM]),
+        n(soak.viaEvaluator));
     std::wprintf(L"soak: %llu results checked (%llu values, %llu error lines), %llu mismatches\n",
                  n(soak.successes + soak.failures), n(soak.successes), n(lines), n(mismatches));
-    std::wprintf(L"soak: open handles %ld before, %ld after (listed), %lu before, %lu after (GetProcessHandleCount), "
-                 L"%ls between; standard handles %ls\n",
-                 handlesBefore.listed, handlesAfter.listed, handlesBefore.reported, handlesAfter.reported,
-                 handlesSteady ? L"steady" : L"CHANGED", stdOk ? L"unchanged" : L"CHANGED");
+    std::wprintf(
+        L"soak: open handles %ld before, %ld after (listed), %lu before, %lu after (GetProcessHandleCount), "
+        L"%ls between; standard handles %ls\n",
+        handlesBefore.listed, handlesAfter.listed, handlesBefore.reported, handlesAfter.reported,
+        handlesSteady ? L"steady" : L"CHANGED", stdOk ? L"unchanged" : L"CHANGED");
     const bool ok = mismatches == 0 && handlesOk && stdOk && soak.successes + soak.failures == soak.calls;
     std::wprintf(L"soak: %ls\n", ok ? L"ok" : L"FAIL");
     return ok ? 0 : 1;
