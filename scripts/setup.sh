@@ -23,7 +23,7 @@ package=("${demo[@]}" zip)
 window=(xvfb fonts-wine)
 test=("${demo[@]}" "${window[@]}" g++ googletest libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
       valgrind zip unzip python3 perl coreutils)
-extras=(cmake make g++ libbenchmark-dev pari-gp python3 python3-matplotlib)
+extras=(cmake make g++ libbenchmark-dev pari-gp libflint-dev python3 python3-matplotlib)
 screenshot=("${demo[@]}" "${window[@]}" x11-utils imagemagick)
 
 profiles=("$@")
