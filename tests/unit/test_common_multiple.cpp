@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <random>
 #include <vector>
 
@@ -159,14 +158,14 @@ TEST(LcmOfList, AllocationFailureAtEachBlockFreesTheOthers)
             EXPECT_EQ(result, 77u);
         }
         // Without a refusal: exactly three blocks, all returned.
-        failing_heap::Reset(-1);
+        failing_heap::Reset(failing_heap::REFUSE_NONE);
         std::uint64_t result = 0;
         EXPECT_EQ(LcmOfList(values.data(), static_cast<std::uint32_t>(values.size()), &result, heap), 0);
         EXPECT_EQ(failing_heap::Requests(), 3);
         EXPECT_TRUE(failing_heap::Balanced());
     }
     // Overflow also returns every block.
-    failing_heap::Reset(-1);
+    failing_heap::Reset(failing_heap::REFUSE_NONE);
     const std::uint64_t overflowing[] = {9223372036854775808ull, 3};
     std::uint64_t result = 5;
     EXPECT_EQ(LcmOfList(overflowing, 2, &result, heap), 534);

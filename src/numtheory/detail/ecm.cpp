@@ -24,29 +24,29 @@ struct Bounds {
 // and those of every curve. The first level is a cheap look for the
 // factors of 11 to 22 bits that a random value's cofactor often has; when
 // it finds nothing only its stage 2 is lost, since stage 1 is continued to
-// the full B1. The figures minimise processor instructions per
-// factorization (curves needed times instructions per curve) on products of
-// two equal-sized primes, and for the first level on random values; the
-// optimum is flat, and bench/README.md has the measurements.
+// the full B1. Each row's bounds are those with the fewest processor
+// instructions per split (curves needed times instructions per curve) on
+// products of two primes of half its size, and the first level's on random
+// values; near the optimum the cost is flat, within a few percent over a
+// wide range of B1 and B2. The measurements are in bench/README.md.
 struct SizeClass {
     int maxBits;  // for n up to this many bits
     Bounds first;
     Bounds every;
 };
 constexpr SizeClass SIZE_CLASSES[] = {
-    // Factors up to 23 and 25 bits: the shortest first level pays best.
+    // Factors up to 23 and 25 bits: below 50 bits a shorter first level
+    // pays for itself.
     {46, {20, 600}, {35, 2000}},
     {50, {20, 600}, {50, 3000}},
-    // Factors up to 29 bits.
+    // Factors up to 29 bits. Random values' cofactors of this size, mostly
+    // with one small and one large prime, favour these over larger bounds.
     {58, {25, 1000}, {85, 6000}},
-    // Factors up to 31 bits: 125/8000 costs 4% to 6% less than 100/6000 on
-    // products of two such primes, whose curves it also leaves far less
-    // likely to fail all together (a product then falls to rho, many times
-    // slower); random values, whose cofactors of this size are mostly
-    // unbalanced, pay 0.8% more.
+    // Factors up to 31 bits: at these bounds a curve succeeds often enough
+    // that the 200 curves practically never all fail on a product of two
+    // such primes (it would then fall to rho, many times slower).
     {62, {25, 1000}, {125, 8000}},
-    // Factors up to 32 bits: B1 from 150 to 200 with B2 from 60 to 80 B1
-    // costs the same within 1%, about 6.5 curves.
+    // Factors up to 32 bits: about 6.9 curves per product of two of them.
     {64, {25, 1000}, {150, 10000}},
 };
 constexpr int SIZE_CLASS_COUNT = sizeof(SIZE_CLASSES) / sizeof(SIZE_CLASSES[0]);

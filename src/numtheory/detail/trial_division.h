@@ -9,21 +9,23 @@
 
 #include "numtheory/detail/small_primes.h"
 
-// A single primality test: the odd primes up to 53 settle most composites
-// before any exponentiation; deeper division costs every prime the extra
-// divisions while saving only the rarer composites it catches.
+// A single primality test: the odd primes up to 53 reject 73% of odd
+// values before any exponentiation. Every prime pays for each division,
+// while only the composites a further prime would catch gain from it, so
+// the depth is set by timing random values and primes (bench/kernel_bench).
 constexpr int PRIMALITY_TRIAL_PRIMES = 15;  // 3 .. 53
 static_assert(SMALL_PRIMES[PRIMALITY_TRIAL_PRIMES - 1].prime == 53);
 
 // A prime search: about 22 odd candidates per search near 2^64 and only one
-// of them prime, so a deeper cut (the odd primes below 256) pays for itself
-// on the composites it rejects before their base-2 test.
+// of them prime, so the divisions are paid almost only by composites; the
+// odd primes below 256 reject 80% of odd candidates before their base-2
+// test.
 constexpr int SEARCH_TRIAL_PRIMES = 53;  // 3 .. 251
 static_assert(SMALL_PRIMES[SEARCH_TRIAL_PRIMES - 1].prime == 251);
 
 // A factorization: every factor removed here is one the elliptic curves or
-// rho would find at a much higher cost, and a cofactor left without prime
-// factors below 1021 has few enough of them to be split quickly.
+// rho would find at a much higher cost, and what is left has no prime
+// factor below 1021, so a cofactor below 1021^2 is prime without a test.
 constexpr int FACTOR_TRIAL_PRIMES = 170;  // 3 .. 1019
 static_assert(SMALL_PRIMES[FACTOR_TRIAL_PRIMES - 1].prime == 1019);
 
