@@ -21,8 +21,9 @@ stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 mkdir -p "$stage/$name/docs" dist
 cp build/windows/bin/Tovrin.dll LICENSE "$stage/$name/"
-# Windows line ends, so that every editor shows the lines as lines.
-sed -e "s/{VERSION}/$version/g" -e 's/$/\r/' package/README.txt > "$stage/$name/README.txt"
+# Windows line ends, so that every editor shows the lines as lines, and a
+# byte-order mark, so that older editors read the text as UTF-8 (the multiplication sign).
+{ printf '\xEF\xBB\xBF'; sed -e "s/{VERSION}/$version/g" -e 's/$/\r/' package/README.txt; } > "$stage/$name/README.txt"
 cp docs/functions.md docs/help-box.png "$stage/$name/docs/"
 rm -f "dist/$name.zip"
 (cd "$stage" && zip -q -r -X "$OLDPWD/dist/$name.zip" "$name")

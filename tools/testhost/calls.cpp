@@ -54,8 +54,8 @@ bool ExpandCalls(const Plugin& plugin, std::u16string_view text, std::u16string&
             std::size_t open = i + 1;
             while (open < text.size() && IsNameChar(text[open])) ++open;
             const PluginFunction* function = FindFunction(plugin, text.substr(i + 1, open - i - 1));
-            const std::size_t close = open < text.size() && text[open] == u'[' ? MatchingBracket(text, open)
-                                                                               : std::u16string_view::npos;
+            const std::size_t close =
+                open < text.size() && text[open] == u'[' ? MatchingBracket(text, open) : std::u16string_view::npos;
             if (function != nullptr && close != std::u16string_view::npos) {
                 std::u16string argument, result;
                 if (!ExpandCalls(plugin, text.substr(open + 1, close - open - 1), argument)) return false;

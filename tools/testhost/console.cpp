@@ -1,8 +1,8 @@
 #include "console.h"
 
 #include "diagnostic.h"
-#include "hostabi/host_services.h"
 #include "host_variables.h"
+#include "hostabi/host_services.h"
 #include "system.h"
 
 void Say(std::u16string_view text)

@@ -48,7 +48,8 @@ Value Add(const Fraction& a, const Fraction& b, bool subtract)
     Int128 left = 0, right = 0, sum = 0, denominator = 0;
     if (__builtin_mul_overflow(a.numerator, b.denominator, &left)) return std::nullopt;
     if (__builtin_mul_overflow(b.numerator, a.denominator, &right)) return std::nullopt;
-    const bool overflow = subtract ? __builtin_sub_overflow(left, right, &sum) : __builtin_add_overflow(left, right, &sum);
+    const bool overflow =
+        subtract ? __builtin_sub_overflow(left, right, &sum) : __builtin_add_overflow(left, right, &sum);
     if (overflow || __builtin_mul_overflow(a.denominator, b.denominator, &denominator)) return std::nullopt;
     return Make(sum, denominator);
 }

@@ -67,36 +67,39 @@ std::u16string FormatHostText(const char16_t* format, va_list args)
         const char16_t* start = p++;
         FieldLayout layout;
         for (;; ++p) {
-            if (*p == u'-') layout.left = true;
-            else if (*p == u'0') layout.zero = true;
-            else break;
+            if (*p == u'-')
+                layout.left = true;
+            else if (*p == u'0')
+                layout.zero = true;
+            else
+                break;
         }
         while (*p >= u'0' && *p <= u'9') layout.width = layout.width * 10 + static_cast<std::size_t>(*p++ - u'0');
         const bool wide = p[0] == u'I' && p[1] == u'6' && p[2] == u'4';
         if (wide) p += 3;
 
         switch (*p) {
-        case u'%':
-            out += u'%';
-            break;
-        case u's': {
-            const HostChar* text = va_arg(args, const HostChar*);
-            Append(out, text != nullptr ? std::u16string(FromHost(text)) : std::u16string(u"(null)"), layout);
-            break;
-        }
-        case u'd':
-            Append(out, wide ? Signed(va_arg(args, std::int64_t)) : Signed(va_arg(args, std::int32_t)), layout);
-            break;
-        case u'u':
-            Append(out, Digits(wide ? va_arg(args, std::uint64_t) : va_arg(args, std::uint32_t), 10), layout);
-            break;
-        case u'X':
-            Append(out, Digits(wide ? va_arg(args, std::uint64_t) : va_arg(args, std::uint32_t), 16), layout);
-            break;
-        default:  // unknown conversion, or the format ends after '%'
-            if (*p == 0) --p;
-            out.append(start, p + 1);
-            break;
+            case u'%':
+                out += u'%';
+                break;
+            case u's': {
+                const HostChar* text = va_arg(args, const HostChar*);
+                Append(out, text != nullptr ? std::u16string(FromHost(text)) : std::u16string(u"(null)"), layout);
+                break;
+            }
+            case u'd':
+                Append(out, wide ? Signed(va_arg(args, std::int64_t)) : Signed(va_arg(args, std::int32_t)), layout);
+                break;
+            case u'u':
+                Append(out, Digits(wide ? va_arg(args, std::uint64_t) : va_arg(args, std::uint32_t), 10), layout);
+                break;
+            case u'X':
+                Append(out, Digits(wide ? va_arg(args, std::uint64_t) : va_arg(args, std::uint32_t), 16), layout);
+                break;
+            default:  // unknown conversion, or the format ends after '%'
+                if (*p == 0) --p;
+                out.append(start, p + 1);
+                break;
         }
     }
     return out;

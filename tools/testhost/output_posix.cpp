@@ -1,9 +1,9 @@
 #include "output.h"
 
+#include <unistd.h>
 #include <cerrno>
 #include <cstdint>
 #include <string>
-#include <unistd.h>
 
 #include "utf.h"
 

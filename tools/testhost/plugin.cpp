@@ -42,7 +42,8 @@ bool LoadPlugin(const std::u16string& path, Plugin& plugin, std::u16string& erro
     if (library == nullptr) return false;
 
     PluginInfo* (*getInfo)() = nullptr;
-    if (!Resolve(library, "GetPluginInfo", getInfo, error) || !Resolve(library, "InitializePlugin", plugin.initialize, error) ||
+    if (!Resolve(library, "GetPluginInfo", getInfo, error) ||
+        !Resolve(library, "InitializePlugin", plugin.initialize, error) ||
         !Resolve(library, "ShutdownPlugin", plugin.shutdown, error) || !Resolve(library, "Help", plugin.help, error))
         return false;
 

@@ -1,12 +1,12 @@
 #include "system.h"
 
-#include <cstdint>
 #include <dlfcn.h>
+#include <unistd.h>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
-#include <unistd.h>
 
 #include "utf.h"
 

@@ -18,8 +18,8 @@ void* LoadSharedLibrary(const std::u16string& path, std::u16string& error)
     HMODULE library = LoadLibraryW(Wide(path));
     if (library == nullptr) {
         wchar_t message[512] = {};
-        FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, GetLastError(), 0,
-                       message, 512, nullptr);
+        FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, GetLastError(), 0, message,
+                       512, nullptr);
         error = reinterpret_cast<const char16_t*>(message);
         while (!error.empty() && (error.back() == u'\r' || error.back() == u'\n')) error.pop_back();
     }
@@ -102,8 +102,8 @@ bool CanShowWindows()
 {
     // A hidden window of a system class: creating it needs the same display
     // driver a message box needs.
-    HWND probe = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, GetModuleHandleW(nullptr),
-                                 nullptr);
+    HWND probe =
+        CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     if (probe == nullptr) return false;
     DestroyWindow(probe);
     return true;

@@ -2,8 +2,8 @@
 
 #include "commands.h"
 #include "console.h"
-#include "hostabi/host_services.h"
 #include "host_variables.h"
+#include "hostabi/host_services.h"
 #include "plugin.h"
 #include "system.h"
 #include "utf.h"
@@ -79,7 +79,8 @@ void PrintInfo(const PluginInfo& record)
     Printf(ToHost(u"name: %s\r\nauthor: %s\r\ne-mail: %s\r\nweb page: %s\r\ndescription: %s\r\nfunctions: %s\r\n"
                   u"version: %d.%d.%d\r\n"),
            OrEmpty(record.name), OrEmpty(record.author), OrEmpty(record.email), OrEmpty(record.webPage),
-           OrEmpty(record.description), OrEmpty(record.functions), record.majorVersion, record.minorVersion, record.buildNumber);
+           OrEmpty(record.description), OrEmpty(record.functions), record.majorVersion, record.minorVersion,
+           record.buildNumber);
 }
 
 // Splits UTF-8 text into lines (LF or CR LF), dropping a leading byte-order mark.
@@ -155,16 +156,16 @@ int RunTesthost(const std::vector<std::u16string>& arguments)
 {
     Options options;
     switch (ParseOptions(arguments, options)) {
-    case Request::ShowHelp:
-        SayLine(USAGE);
-        Say(HELP_TEXT);
-        return 0;
-    case Request::BadUsage:
-        Complain(USAGE);
-        Complain(u"see testhost --help");
-        return 2;
-    case Request::Run:
-        break;
+        case Request::ShowHelp:
+            SayLine(USAGE);
+            Say(HELP_TEXT);
+            return 0;
+        case Request::BadUsage:
+            Complain(USAGE);
+            Complain(u"see testhost --help");
+            return 2;
+        case Request::Run:
+            break;
     }
     Plugin plugin;
     std::u16string error;

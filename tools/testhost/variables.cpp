@@ -14,8 +14,7 @@ std::u16string Key(std::u16string_view name)
 
 std::map<std::u16string, std::u16string>& Table()
 {
-    static std::map<std::u16string, std::u16string> table{
-        {u"_batch", u"0"}, {u"_transient", u"0"}, {u"_pipe", u"0"}};
+    static std::map<std::u16string, std::u16string> table{{u"_batch", u"0"}, {u"_transient", u"0"}, {u"_pipe", u"0"}};
     return table;
 }
 

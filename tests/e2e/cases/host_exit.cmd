@@ -1,0 +1,4 @@
+echo before
+if 1==2 exit
+if not 1==2 exit
+echo never
