@@ -168,9 +168,9 @@ void PrintFlintFigure(double t)
 }
 
 // Microseconds per value over whole passes, repeated until at least
-// min_seconds have passed.
+// minSeconds have passed.
 template <typename Body>
-double TimePerValue(std::size_t count, double min_seconds, Body body)
+double TimePerValue(std::size_t count, double minSeconds, Body body)
 {
     std::size_t passes = 0;
     const double start = CpuSeconds();
@@ -179,7 +179,7 @@ double TimePerValue(std::size_t count, double min_seconds, Body body)
         body();
         ++passes;
         elapsed = CpuSeconds() - start;
-    } while (elapsed < min_seconds);
+    } while (elapsed < minSeconds);
     return elapsed * 1e6 / static_cast<double>(passes * count);
 }
 
@@ -192,9 +192,9 @@ int OpCode(const std::string& name)
     std::exit(2);
 }
 
-int RunTime(const std::string& op_name, const char* path, int rounds)
+int RunTime(const std::string& opName, const char* path, int rounds)
 {
-    const int op = OpCode(op_name);
+    const int op = OpCode(opName);
     const std::vector<std::uint64_t> values = ReadValues(path);
     std::vector<std::u16string> texts;
     for (const std::uint64_t v : values) {
@@ -208,7 +208,7 @@ int RunTime(const std::string& op_name, const char* path, int rounds)
         for (const std::uint64_t v : values) {
             if (!FlintAgrees(op, v)) {
                 if (mismatches < 20) {
-                    std::fprintf(stderr, "FLINT DISAGREES %s %llu\n", op_name.c_str(),
+                    std::fprintf(stderr, "FLINT DISAGREES %s %llu\n", opName.c_str(),
                                  static_cast<unsigned long long>(v));
                 }
                 ++mismatches;
@@ -226,7 +226,7 @@ int RunTime(const std::string& op_name, const char* path, int rounds)
             }
             g_sink = sum;
         });
-        const double exported_time = TimePerValue(values.size(), 0.2, [&] {
+        const double exportedTime = TimePerValue(values.size(), 0.2, [&] {
             std::uint64_t sum = 0;
             for (const std::u16string& t : texts) {
                 std::memcpy(buffer, t.c_str(), (t.size() + 1) * sizeof(char16_t));
@@ -241,7 +241,7 @@ int RunTime(const std::string& op_name, const char* path, int rounds)
             }
             g_sink = sum;
         });
-        std::printf("round %d %.5f %.5f", round, kernel, exported_time);
+        std::printf("round %d %.5f %.5f", round, kernel, exportedTime);
         PrintFlintFigure(flint);
         std::fflush(stdout);
     }
@@ -304,13 +304,13 @@ Entries TrialDivision(std::uint64_t v)
 
 struct Validation {
     std::vector<std::uint64_t> values;
-    std::map<std::string, std::size_t> family_counts;
+    std::map<std::string, std::size_t> familyCounts;
 
     void Add(const char* family, std::uint64_t v)
     {
         if (v >= 2) {
             values.push_back(v);
-            ++family_counts[family];
+            ++familyCounts[family];
         }
     }
 };
@@ -396,8 +396,8 @@ int RunValidate(std::size_t total, const std::string& inputs)
     FILE* pipe = popen(command.c_str(), "r");
     std::size_t index = 0;
     std::size_t mismatches = 0;
-    std::size_t trial_checked = 0;
-    std::size_t prime_checked = 0;
+    std::size_t trialChecked = 0;
+    std::size_t primeChecked = 0;
     std::size_t flint_mismatches = 0;  // FLINT against GNU factor, when built in
     char line[1024];
     while (std::fgets(line, sizeof line, pipe) != nullptr) {
@@ -421,10 +421,10 @@ int RunValidate(std::size_t total, const std::string& inputs)
         bool ok = head == std::to_string(v) + ":" && Kernel(v) == expected;
         const bool prime = expected.size() == 1 && expected[0].second == 1;
         ok = ok && (IsPrime64(v) == 1) == prime;
-        ++prime_checked;
+        ++primeChecked;
         if (v < (std::uint64_t{1} << 36)) {
             ok = ok && TrialDivision(v) == expected;
-            ++trial_checked;
+            ++trialChecked;
         }
         if (!ok) {
             if (mismatches < 20) {
@@ -470,13 +470,13 @@ int RunValidate(std::size_t total, const std::string& inputs)
         ++searches;
     }
 
-    for (const auto& [family, n] : val.family_counts) {
+    for (const auto& [family, n] : val.familyCounts) {
         std::printf("  %-42s %9zu\n", family.c_str(), n);
     }
     std::printf(
         "validated %zu values against GNU factor (factorization and primality), %zu of them also "
         "against trial division, %zu prime searches: %zu mismatches\n",
-        index, trial_checked, searches, mismatches);
+        index, trialChecked, searches, mismatches);
     if (HAVE_FLINT) {
         std::printf("FLINT on the same values and searches: %zu mismatches\n", flint_mismatches);
     }

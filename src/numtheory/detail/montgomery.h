@@ -27,11 +27,11 @@ constexpr std::uint64_t InverseMod2To64(std::uint64_t n)
 
 class Montgomery {
 public:
-    explicit Montgomery(std::uint64_t odd_modulus)
-        : n_(odd_modulus),
-          inverse_(InverseMod2To64(odd_modulus)),
-          one_((0 - odd_modulus) % odd_modulus),
-          r_squared_(static_cast<std::uint64_t>(static_cast<UInt128>(one_) * one_ % odd_modulus))
+    explicit Montgomery(std::uint64_t oddModulus)
+        : n_(oddModulus),
+          inverse_(InverseMod2To64(oddModulus)),
+          one_((0 - oddModulus) % oddModulus),
+          rSquared_(static_cast<std::uint64_t>(static_cast<UInt128>(one_) * one_ % oddModulus))
     {
     }
 
@@ -44,9 +44,9 @@ public:
         const auto low = static_cast<std::uint64_t>(t);
         const auto high = static_cast<std::uint64_t>(t >> 64);
         const std::uint64_t m = low * inverse_;
-        const auto mn_high = static_cast<std::uint64_t>((static_cast<UInt128>(m) * n_) >> 64);
-        const std::uint64_t r = high - mn_high;
-        return high < mn_high ? r + n_ : r;
+        const auto mnHigh = static_cast<std::uint64_t>((static_cast<UInt128>(m) * n_) >> 64);
+        const std::uint64_t r = high - mnHigh;
+        return high < mnHigh ? r + n_ : r;
     }
 
     std::uint64_t Mul(std::uint64_t a, std::uint64_t b) const { return Reduce(static_cast<UInt128>(a) * b); }
@@ -59,9 +59,9 @@ public:
     {
         const UInt128 t = static_cast<UInt128>(a) * a;
         const std::uint64_t m = static_cast<std::uint64_t>(t) * inverse_;
-        const std::uint64_t high_plus_c = Add(static_cast<std::uint64_t>(t >> 64), c);
-        const auto mn_high = static_cast<std::uint64_t>((static_cast<UInt128>(m) * n_) >> 64);
-        return Sub(high_plus_c, mn_high);
+        const std::uint64_t highPlusC = Add(static_cast<std::uint64_t>(t >> 64), c);
+        const auto mnHigh = static_cast<std::uint64_t>((static_cast<UInt128>(m) * n_) >> 64);
+        return Sub(highPlusC, mnHigh);
     }
 
     std::uint64_t Add(std::uint64_t a, std::uint64_t b) const
@@ -73,7 +73,7 @@ public:
     std::uint64_t Sub(std::uint64_t a, std::uint64_t b) const { return a >= b ? a - b : a - b + n_; }
 
     // Montgomery form of any x (reduced first if x >= n), and back.
-    std::uint64_t ToForm(std::uint64_t x) const { return Mul(x < n_ ? x : x % n_, r_squared_); }
+    std::uint64_t ToForm(std::uint64_t x) const { return Mul(x < n_ ? x : x % n_, rSquared_); }
     std::uint64_t FromForm(std::uint64_t a) const { return Reduce(a); }
 
     // base^exponent, base and result in Montgomery form; left to right.
@@ -96,5 +96,5 @@ private:
     std::uint64_t n_;
     std::uint64_t inverse_;
     std::uint64_t one_;
-    std::uint64_t r_squared_;
+    std::uint64_t rSquared_;
 };

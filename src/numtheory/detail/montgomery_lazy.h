@@ -22,7 +22,7 @@ class LazyMontgomery {
 public:
     // For odd moduli below 2^60.
     explicit LazyMontgomery(const Montgomery& mont)
-        : n_(mont.Modulus()), two_n_(2 * mont.Modulus()), inverse_(InverseMod2To64(mont.Modulus())), one_(mont.One())
+        : n_(mont.Modulus()), twoN_(2 * mont.Modulus()), inverse_(InverseMod2To64(mont.Modulus())), one_(mont.One())
     {
     }
 
@@ -36,19 +36,19 @@ public:
     {
         const UInt128 t = static_cast<UInt128>(a) * b;
         const std::uint64_t m = static_cast<std::uint64_t>(t) * inverse_;
-        const auto mn_high = static_cast<std::uint64_t>((static_cast<UInt128>(m) * n_) >> 64);
-        return static_cast<std::uint64_t>(t >> 64) + (n_ - mn_high);
+        const auto mnHigh = static_cast<std::uint64_t>((static_cast<UInt128>(m) * n_) >> 64);
+        return static_cast<std::uint64_t>(t >> 64) + (n_ - mnHigh);
     }
     std::uint64_t Square(std::uint64_t a) const { return Mul(a, a); }
 
     // For a, b < 2n: a sum below 4n and a difference in (0, 4n), both only
     // good as factors of Mul.
     std::uint64_t Add(std::uint64_t a, std::uint64_t b) const { return a + b; }
-    std::uint64_t Sub(std::uint64_t a, std::uint64_t b) const { return a + two_n_ - b; }
+    std::uint64_t Sub(std::uint64_t a, std::uint64_t b) const { return a + twoN_ - b; }
 
 private:
     std::uint64_t n_;
-    std::uint64_t two_n_;
+    std::uint64_t twoN_;
     std::uint64_t inverse_;
     std::uint64_t one_;
 };
