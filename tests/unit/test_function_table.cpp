@@ -49,7 +49,10 @@ TEST(FunctionTable, ExportTableListsTheEntryPointsAndOneExportPerRow)
 TEST(FunctionTable, RegisteredListIsTheTableNamesInOrder)
 {
     std::u16string joined;
-    for (const FunctionEntry& row : FUNCTION_TABLE) joined += (joined.empty() ? u"" : u",") + std::u16string(row.name);
+    for (const FunctionEntry& row : FUNCTION_TABLE) {
+        if (!joined.empty()) joined += u',';  // piece by piece: GCC 12 warns falsely (-Wrestrict) on a temporary
+        joined += row.name;
+    }
     EXPECT_EQ(std::u16string(FromHost(GetPluginInfo()->functions)), joined);
 }
 
