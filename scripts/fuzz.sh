@@ -26,6 +26,11 @@ targets=("$@")
 (( ${#targets[@]} )) || targets=(isprime prime lprime isqrt factors gcf lcm parse_args escapes)
 
 build=build/fuzz
+# A folder configured by the older, separate fuzz project is configured
+# afresh; the corpora kept in it stay.
+if [[ -f $build/CMakeCache.txt ]] && ! grep -qx "CMAKE_HOME_DIRECTORY:INTERNAL=$PWD" "$build/CMakeCache.txt"; then
+  rm -rf "$build/CMakeCache.txt" "$build/CMakeFiles"
+fi
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$(nproc)" >/dev/null
 
