@@ -110,8 +110,16 @@ TEST(IsPrime64, DocumentedValues)
         std::uint64_t value;
         int expected;
     } cases[] = {
-        {0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 0}, {5, 1}, {25, 0}, {49, 0},
-        {18446744073709551557ull, 1}, {18446744073709551615ull, 0},
+        {0, 0},
+        {1, 0},
+        {2, 1},
+        {3, 1},
+        {4, 0},
+        {5, 1},
+        {25, 0},
+        {49, 0},
+        {18446744073709551557ull, 1},
+        {18446744073709551615ull, 0},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(IsPrime64(c.value), c.expected) << c.value;
@@ -154,19 +162,38 @@ TEST(IsPrime64, MatchesTrialDivisionOnRandomValuesUpTo2To42)
 TEST(IsPrime64, RejectsHardComposites)
 {
     const std::uint64_t composites[] = {
-        2047, 3277, 4033, 4681, 8321,                       // strong pseudoprimes to base 2
-        3215031751ull,                                      // to bases 2, 3, 5, 7
-        4759123141ull,                                      // to bases 2, 7, 61
-        2152302898747ull, 3474749660383ull,                 // to bases 2 .. 11, 2 .. 13
-        341550071728321ull,                                 // to bases 2 .. 19
-        3825123056546413051ull,                             // to bases 2 .. 37
-        561, 41041, 825265, 321197185, 5394826801ull,       // Carmichael numbers
-        232250619601ull, 9746347772161ull, 1436697831295441ull,
-        60977817398996785ull, 7156857700403137441ull,
-        5459, 5777, 10877, 16109, 18971,                    // strong Lucas pseudoprimes
-        4294967291ull * 4294967291ull, 65521ull * 65521ull,  // squares of primes
-        4294967291ull * 4294967279ull, 4294967311ull * 3,
-        18446744073709551615ull, 18446744073709551613ull,
+        2047,
+        3277,
+        4033,
+        4681,
+        8321,           // strong pseudoprimes to base 2
+        3215031751ull,  // to bases 2, 3, 5, 7
+        4759123141ull,  // to bases 2, 7, 61
+        2152302898747ull,
+        3474749660383ull,        // to bases 2 .. 11, 2 .. 13
+        341550071728321ull,      // to bases 2 .. 19
+        3825123056546413051ull,  // to bases 2 .. 37
+        561,
+        41041,
+        825265,
+        321197185,
+        5394826801ull,  // Carmichael numbers
+        232250619601ull,
+        9746347772161ull,
+        1436697831295441ull,
+        60977817398996785ull,
+        7156857700403137441ull,
+        5459,
+        5777,
+        10877,
+        16109,
+        18971,  // strong Lucas pseudoprimes
+        4294967291ull * 4294967291ull,
+        65521ull * 65521ull,  // squares of primes
+        4294967291ull * 4294967279ull,
+        4294967311ull * 3,
+        18446744073709551615ull,
+        18446744073709551613ull,
     };
     for (const std::uint64_t v : composites) {
         EXPECT_EQ(IsPrime64(v), 0) << v;
@@ -176,8 +203,17 @@ TEST(IsPrime64, RejectsHardComposites)
 TEST(IsPrime64, AcceptsLargePrimes)
 {
     const std::uint64_t primes[] = {
-        18446744073709551557ull, 18446744073709551533ull, 18446744073709551521ull,
-        9223372036854775783ull, 4294967311ull, 4294967291ull, 4294967279ull, 65521, 4093, 61, 59,
+        18446744073709551557ull,
+        18446744073709551533ull,
+        18446744073709551521ull,
+        9223372036854775783ull,
+        4294967311ull,
+        4294967291ull,
+        4294967279ull,
+        65521,
+        4093,
+        61,
+        59,
     };
     for (const std::uint64_t v : primes) {
         EXPECT_EQ(IsPrime64(v), 1) << v;
@@ -207,8 +243,8 @@ TEST(ProbablePrimeTests, Base2TestMatchesGeneralStrongTest)
 {
     std::vector<std::uint64_t> moduli = {
         (std::uint64_t{1} << 60) - 93, (std::uint64_t{1} << 60) - 1, (std::uint64_t{1} << 60) + 1,
-        (std::uint64_t{1} << 60) + 33, 1152921504606846883ull, 1152921504606847009ull,
-        3825123056546413051ull, 341550071728321ull, 18446744073709551557ull,
+        (std::uint64_t{1} << 60) + 33, 1152921504606846883ull,       1152921504606847009ull,
+        3825123056546413051ull,        341550071728321ull,           18446744073709551557ull,
     };
     std::mt19937_64 random(41);
     for (int i = 0; i < 4000; ++i) {
@@ -233,8 +269,8 @@ TEST(ProbablePrimeTests, LucasTestAroundItsLazyLimit)
         EXPECT_TRUE(IsStrongLucasProbablePrime(Montgomery(p))) << p;
         EXPECT_EQ(IsPrime64(p), 1) << p;
     }
-    for (const std::uint64_t c : {2147483647ull * 2147483629ull, 2147483647ull * 2147483659ull,
-                                  1073741789ull * 1073741827ull}) {
+    for (const std::uint64_t c :
+         {2147483647ull * 2147483629ull, 2147483647ull * 2147483659ull, 1073741789ull * 1073741827ull}) {
         EXPECT_FALSE(IsStrongLucasProbablePrime(Montgomery(c))) << c;
         EXPECT_EQ(IsPrime64(c), 0) << c;
     }
@@ -278,10 +314,10 @@ TEST(ProbablePrimeTests, LucasTestMatchesItsDefinition)
 TEST(ProbablePrimeTests, PairedBase2TestMatchesSingleTests)
 {
     std::vector<std::uint64_t> moduli = {
-        3825123056546413051ull, 3825123056546413053ull, 3825123056546413057ull,  // a pseudoprime, neighbours
-        18446744073709551557ull, 18446744073709551533ull, 18446744073709551615ull,
-        4294967311ull, 4294967297ull, 4759123141ull, 4294967291ull * 4294967279ull,
-        9223372036854775783ull, 9223372036854775809ull,  // 2^63 + 1
+        3825123056546413051ull,  3825123056546413053ull,  3825123056546413057ull,  // a pseudoprime, neighbours
+        18446744073709551557ull, 18446744073709551533ull, 18446744073709551615ull,       4294967311ull,
+        4294967297ull,           4759123141ull,           4294967291ull * 4294967279ull, 9223372036854775783ull,
+        9223372036854775809ull,  // 2^63 + 1
     };
     std::mt19937_64 random(13);
     for (int i = 0; i < 3000; ++i) {
@@ -310,7 +346,12 @@ TEST(PrimeSearch, DocumentedValues)
         std::uint64_t next;
         std::uint64_t previous;
     } cases[] = {
-        {0, 2, 0}, {1, 2, 0}, {2, 2, 2}, {3, 3, 3}, {4, 5, 3}, {8, 11, 7},
+        {0, 2, 0},
+        {1, 2, 0},
+        {2, 2, 2},
+        {3, 3, 3},
+        {4, 5, 3},
+        {8, 11, 7},
         {1000000, 1000003, 999983},
         {18446744073709551557ull, 18446744073709551557ull, 18446744073709551557ull},
         {18446744073709551556ull, 18446744073709551557ull, 18446744073709551533ull},
@@ -343,8 +384,12 @@ TEST(PrimeSearch, MatchesCandidateByCandidateSearch)
         ASSERT_EQ(PreviousPrimeFrom(v), slowPrevious(v)) << v;
     }
     // The paired search starts at 2^32 and falls back across powers of two.
-    const std::uint64_t starts[] = {4294967291ull, 4294967296ull, 4294967297ull, (std::uint64_t{1} << 40) - 100,
-                                    (std::uint64_t{1} << 63) - 300, 18446744073709551500ull};
+    const std::uint64_t starts[] = {4294967291ull,
+                                    4294967296ull,
+                                    4294967297ull,
+                                    (std::uint64_t{1} << 40) - 100,
+                                    (std::uint64_t{1} << 63) - 300,
+                                    18446744073709551500ull};
     for (const std::uint64_t v : starts) {
         std::uint64_t next = v;
         while (!reference::IsPrime(next) && next < (std::uint64_t{1} << 41)) {
@@ -380,8 +425,13 @@ TEST(PrimeSearch, MatchesCandidateByCandidateSearch)
 TEST(WindowSieve, MarksExactlyTheCandidatesWithSmallFactors)
 {
     std::vector<std::uint64_t> starts = {
-        (std::uint64_t{1} << 32) + 1, 4294967311ull, (std::uint64_t{1} << 63) - 1, (std::uint64_t{1} << 63) + 1,
-        LARGEST_PRIME_64, LARGEST_PRIME_64 - 126, 3ull * 5 * 7 * 11 * 13 * 17 * 19 * 23 * 29 * 31 * 37 * 41 * 43 * 47,
+        (std::uint64_t{1} << 32) + 1,
+        4294967311ull,
+        (std::uint64_t{1} << 63) - 1,
+        (std::uint64_t{1} << 63) + 1,
+        LARGEST_PRIME_64,
+        LARGEST_PRIME_64 - 126,
+        3ull * 5 * 7 * 11 * 13 * 17 * 19 * 23 * 29 * 31 * 37 * 41 * 43 * 47,
     };
     std::mt19937_64 random(19);
     for (int i = 0; i < 400; ++i) {
@@ -414,8 +464,12 @@ TEST(PrimeSearch, MatchesReferenceModelAroundEdgesAndRandomPoints)
 {
     constexpr std::uint64_t HALF_SPAN = 1500;
     std::vector<std::uint64_t> centres = {
-        HALF_SPAN, std::uint64_t{1} << 32, std::uint64_t{1} << 33, std::uint64_t{1} << 63,
-        ~std::uint64_t{0} - HALF_SPAN, 1693182318746371ull + 566,
+        HALF_SPAN,
+        std::uint64_t{1} << 32,
+        std::uint64_t{1} << 33,
+        std::uint64_t{1} << 63,
+        ~std::uint64_t{0} - HALF_SPAN,
+        1693182318746371ull + 566,
     };
     std::mt19937_64 random(23);
     for (int i = 0; i < 8; ++i) {
