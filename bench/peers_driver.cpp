@@ -32,6 +32,7 @@
 #include "common/limits.h"
 #include "hostabi/exports.h"
 #include "numtheory/numtheory.h"
+#include "support/reference_models.h"
 
 #if TOVRIN_PEER_FLINT
 #include <flint/ulong_extras.h>
@@ -282,26 +283,6 @@ int RunSweep(const char* path, int rounds)
 
 // ---- validation ----------------------------------------------------------
 
-// Trial division, for values whose square root is small.
-Entries TrialDivision(std::uint64_t v)
-{
-    Entries e;
-    for (std::uint64_t d = 2; d * d <= v; d += d == 2 ? 1 : 2) {
-        std::uint32_t k = 0;
-        while (v % d == 0) {
-            v /= d;
-            ++k;
-        }
-        if (k > 0) {
-            e.emplace_back(d, k);
-        }
-    }
-    if (v > 1) {
-        e.emplace_back(v, 1);
-    }
-    return e;
-}
-
 struct Validation {
     std::vector<std::uint64_t> values;
     std::map<std::string, std::size_t> familyCounts;
@@ -423,7 +404,7 @@ int RunValidate(std::size_t total, const std::string& inputs)
         ok = ok && (IsPrime64(v) == 1) == prime;
         ++primeChecked;
         if (v < (std::uint64_t{1} << 36)) {
-            ok = ok && TrialDivision(v) == expected;
+            ok = ok && reference::Factorize(v) == expected;  // trial division, for values whose root is small
             ++trialChecked;
         }
         if (!ok) {

@@ -15,6 +15,8 @@ import subprocess
 import sys
 import tempfile
 
+from host_arguments import host_arguments
+
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 SOURCES = ("README.md", "docs/functions.md", "package/README.txt")
 # | `@CALL[...]` | `RESULT` ... |  or  | `@CALL` | error `MESSAGE` ... |
@@ -42,14 +44,7 @@ def examples():
 
 
 def main():
-    arguments = sys.argv[1:]
-    wine = arguments[:1] == ["--wine"]
-    if wine:
-        arguments = arguments[1:]
-        os.environ.update(WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=")
-    if len(arguments) < 2:
-        print(__doc__, file=sys.stderr)
-        return 2
+    wine, arguments = host_arguments(__doc__)
     cases = examples()
     with tempfile.TemporaryDirectory() as work:
         batch = os.path.join(work, "examples.btm")

@@ -21,6 +21,8 @@ import sys
 import termios
 import time
 
+from host_arguments import host_arguments
+
 PROMPT = "testhost>"
 # Generous: the first Wine start in a fresh prefix takes several seconds.
 # It only bounds a hung session; nothing here measures speed.
@@ -80,14 +82,7 @@ def clean(raw):
 
 
 def main():
-    arguments = sys.argv[1:]
-    wine = arguments[:1] == ["--wine"]
-    if wine:
-        arguments = arguments[1:]
-        os.environ.update(WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=")
-    if len(arguments) < 2:
-        print(__doc__, file=sys.stderr)
-        return 2
+    wine, arguments = host_arguments(__doc__)
     command = arguments + ["--set", "noloadmsg=1"]
 
     pid, fd = pty.fork()
