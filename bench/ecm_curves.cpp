@@ -9,16 +9,15 @@
 //   valgrind --tool=callgrind --callgrind-out-file=/tmp/ecm.out ecm_curves 62 1000 1
 //   callgrind_annotate --inclusive=yes /tmp/ecm.out | grep 'FindFactorEcm(unsigned long, int\*)'
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <random>
 #include <vector>
 
 #include "numtheory/detail/ecm.h"
 #include "numtheory/numtheory.h"
+#include "support/balanced_semiprimes.h"
 
 namespace {
 
@@ -44,17 +43,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "BITS from 36 to 64, COUNT and ROUNDS positive\n");
         return 2;
     }
-    std::mt19937_64 random(11);
     std::vector<std::uint64_t> products;
-    const int a = bits / 2;
-    const int b = bits - a;
-    while (static_cast<int>(products.size()) < count) {
-        const std::uint64_t p = NextPrimeFrom((std::uint64_t{1} << (a - 1)) | (random() >> (65 - a)));
-        const std::uint64_t q = NextPrimeFrom((std::uint64_t{1} << (b - 1)) | (random() >> (65 - b)));
-        if (p != q && std::bit_width(p * q) == static_cast<unsigned>(bits)) {
-            products.push_back(p * q);
-        }
-    }
+    for (const Semiprime& s : BalancedSemiprimes(bits, count, 11)) products.push_back(s.p * s.q);
     std::vector<int> curves;
     double best = 1e300;
     for (int r = 0; r < rounds; ++r) {

@@ -3,39 +3,15 @@
 // tests hold each method to its own contract.
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cstdint>
-#include <random>
 #include <vector>
 
 #include "numtheory/detail/ecm.h"
 #include "numtheory/detail/pollard_brent.h"
 #include "numtheory/numtheory.h"
+#include "support/balanced_semiprimes.h"
 
 namespace {
-
-struct Semiprime {
-    std::uint64_t p;
-    std::uint64_t q;
-};
-
-// `count` products of two distinct primes of floor(bits / 2) and
-// ceil(bits / 2) bits whose product has exactly `bits` bits.
-std::vector<Semiprime> BalancedSemiprimes(int bits, int count, std::uint64_t seed)
-{
-    std::mt19937_64 random(seed);
-    std::vector<Semiprime> result;
-    const int a = bits / 2;
-    const int b = bits - a;
-    while (static_cast<int>(result.size()) < count) {
-        const std::uint64_t p = NextPrimeFrom((std::uint64_t{1} << (a - 1)) | (random() >> (65 - a)));
-        const std::uint64_t q = NextPrimeFrom((std::uint64_t{1} << (b - 1)) | (random() >> (65 - b)));
-        if (p != q && std::bit_width(p * q) == static_cast<unsigned>(bits)) {
-            result.push_back({p, q});
-        }
-    }
-    return result;
-}
 
 // Products of two equal-sized primes are the curves' hardest composites of
 // each size. Each curve succeeds with a probability set by its bounds (the

@@ -5,9 +5,9 @@
 //
 //   soak [DLL [COUNT [SEED]]]      DLL defaults to Tovrin.dll beside soak.exe
 //
-// Every result is checked with arithmetic of this file only (Euclid, a
-// Miller-Rabin on unsigned __int128, square bounds), never the module's own
-// kernels. Every failure must return -1 and write exactly the expected error
+// Every result is checked with arithmetic that shares nothing with the
+// module's kernels (the tests' reference models: Euclid and a Miller-Rabin
+// on unsigned __int128; square bounds here), never the kernels themselves. Every failure must return -1 and write exactly the expected error
 // line; nothing may reach standard output. Afterwards the process's handle
 // count and the three standard handles must be what they were. Exit status:
 // 0 all good, 1 any mismatch or leak, 2 the module did not load.
@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "hostabi/plugin_info.h"
+#include "support/reference_models.h"
 
 namespace {
 
@@ -57,56 +58,10 @@ struct Rng {
     }
 };
 
-u64 MulMod(u64 a, u64 b, u64 m) { return static_cast<u64>(static_cast<u128>(a) * b % m); }
-
-u64 PowMod(u64 base, u64 exponent, u64 m)
-{
-    u64 result = 1 % m;
-    base %= m;
-    while (exponent != 0) {
-        if (exponent & 1) result = MulMod(result, base, m);
-        base = MulMod(base, base, m);
-        exponent >>= 1;
-    }
-    return result;
-}
-
-// Miller-Rabin with the first twelve prime bases: exact below 3.3e24.
-bool IsPrime(u64 n)
-{
-    static const u64 bases[] = {2, 3, 5, 7, 11, 13, 17, 19, 23, 29, 31, 37};
-    if (n < 2) return false;
-    for (u64 p : bases) {
-        if (n % p == 0) return n == p;
-    }
-    u64 d = n - 1;
-    int s = 0;
-    while ((d & 1) == 0) {
-        d >>= 1;
-        ++s;
-    }
-    for (u64 a : bases) {
-        u64 x = PowMod(a, d, n);
-        if (x == 1 || x == n - 1) continue;
-        bool composite = true;
-        for (int i = 1; i < s && composite; ++i) {
-            x = MulMod(x, x, n);
-            if (x == n - 1) composite = false;
-        }
-        if (composite) return false;
-    }
-    return true;
-}
-
-u64 Gcd(u64 a, u64 b)
-{
-    while (b != 0) {
-        u64 t = a % b;
-        a = b;
-        b = t;
-    }
-    return a;
-}
+// Primality and Euclid from the tests' reference models, which share no
+// code with the module's kernels.
+bool IsPrime(u64 n) { return reference::IsPrimeMillerRabin(n); }
+using reference::Gcd;
 
 // A prime at or after n, or 0 when there is none in 64 bits.
 u64 PrimeFrom(u64 n)
