@@ -7,10 +7,10 @@
 //
 // Every result is checked with arithmetic that shares nothing with the
 // module's kernels (the tests' reference models: Euclid and a Miller-Rabin
-// on unsigned __int128; square bounds here), never the kernels themselves. Every failure must return -1 and write exactly the expected error
-// line; nothing may reach standard output. Afterwards the process's handle
-// count and the three standard handles must be what they were. Exit status:
-// 0 all good, 1 any mismatch or leak, 2 the module did not load.
+// on unsigned __int128; square bounds here), never the kernels themselves. Every failure must return -1 and write
+// exactly the expected error line; nothing may reach standard output. Afterwards the process's handle count and the
+// three standard handles must be what they were. Exit status: 0 all good, 1 any mismatch or leak, 2 the module did not
+// load.
 #include <windows.h>
 
 #include <algorithm>
