@@ -28,16 +28,23 @@ bool AllDigitsOfBase(const char16_t* text, unsigned base)
     return true;
 }
 
-// A final "=X" or "=H" (either case) of a text of the given length: cut off
-// at the "=", with the notation it chose stored. False, text untouched,
-// when there is none.
+// The notation the letter of a suffix "=X" or "=H" (either case) chooses;
+// false for any other letter.
+bool RadixOfSuffixLetter(char16_t letter, OutputRadix* radix)
+{
+    letter = ToUpperChar(letter);
+    if (letter != u'X' && letter != u'H') return false;
+    *radix = letter == u'H' ? OutputRadix::BareHex : OutputRadix::PrefixedHex;
+    return true;
+}
+
+// A final "=X" or "=H" of a text of the given length: cut off at the "=",
+// with the notation it chose stored. False, text untouched, when there is
+// none.
 bool CutRadixSuffix(char16_t* text, std::size_t length, OutputRadix* radix)
 {
-    if (length < 2 || text[length - 2] != u'=') return false;
-    char16_t letter = ToUpperChar(text[length - 1]);
-    if (letter != u'X' && letter != u'H') return false;
+    if (length < 2 || text[length - 2] != u'=' || !RadixOfSuffixLetter(text[length - 1], radix)) return false;
     text[length - 2] = 0;
-    *radix = letter == u'H' ? OutputRadix::BareHex : OutputRadix::PrefixedHex;
     return true;
 }
 
@@ -277,9 +284,7 @@ bool ReadPlainLiteral(const char16_t* text, std::size_t capacity, std::uint64_t*
     OutputRadix suffix = OutputRadix::Decimal;
     bool hasSuffix = false;
     if (*at == u'=' && radix != nullptr) {
-        const char16_t letter = ToUpperChar(at[1]);
-        if (letter != u'X' && letter != u'H') return false;
-        suffix = letter == u'H' ? OutputRadix::BareHex : OutputRadix::PrefixedHex;
+        if (!RadixOfSuffixLetter(at[1], &suffix)) return false;
         hasSuffix = true;
         at += 2;
         while (IsWhiteSpace(*at)) ++at;
