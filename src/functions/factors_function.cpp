@@ -59,8 +59,7 @@ extern "C" int f_factors(HostChar* hostBuffer)
     if (std::int32_t status = GetValueArg(valueItem, room, &value, &radix); status != 0) {
         return status;
     }
-    FactorList factors;
-    if (Factorize(value, &factors) < 0) {  // 0 and 1 have no prime factorization
+    if (value < 2) {  // 0 and 1 have no prime factorization
         ReportValueBelowTwo(value);
         return -1;
     }
@@ -82,6 +81,11 @@ extern "C" int f_factors(HostChar* hostBuffer)
     }
     const char16_t* multiply = SymbolOrNull(multiplySymbol);
     const char16_t* power = SymbolOrNull(powerSymbol);
+
+    // Factorized only once every argument has been accepted: the one step
+    // that can take long is never spent on a call that fails anyway.
+    FactorList factors;
+    Factorize(value, &factors);  // value >= 2, so it always succeeds
 
     // The argument text has been read in full (the table and the symbol
     // buffers hold copies), so the result can go straight into the buffer; a
