@@ -11,7 +11,8 @@
 //
 // Timing output: first "flint_mismatches N" (or "flint_mismatches -" when
 // built without FLINT), then one line per round: "round K kernel_us
-// export_us flint_us" ("-" for FLINT when absent), the time per number in
+// export_us flint_us export_just_written_us" ("-" for FLINT when absent; the
+// two export figures are explained at RunTime), the time per number in
 // microseconds (processor time, whole passes over the file, at least 0.2 s
 // per figure). The sweep lines carry the FLINT figure last in the same way.
 #include <unistd.h>
@@ -162,9 +163,9 @@ bool FlintAgrees(int, std::uint64_t) { return true; }
 void PrintFlintFigure(double t)
 {
     if (HAVE_FLINT) {
-        std::printf(" %.5f\n", t);
+        std::printf(" %.5f", t);
     } else {
-        std::printf(" -\n");
+        std::printf(" -");
     }
 }
 
@@ -193,6 +194,19 @@ int OpCode(const std::string& name)
     std::exit(2);
 }
 
+// The host writes an argument's text some time before it calls the function.
+// The export figure copies each text into one of EXPORT_RING buffers that
+// many calls ahead: the copy is timed, but its stores have retired when the
+// export reads the text. The second figure copies each text just before its
+// call, the worst case for the text layer's wide reads, since a store is not
+// forwarded to a load it does not wholly contain (bench/README.md).
+constexpr std::size_t EXPORT_RING = 8;
+
+void CopyText(char16_t* to, const std::u16string& text)
+{
+    std::memcpy(to, text.c_str(), (text.size() + 1) * sizeof(char16_t));
+}
+
 int RunTime(const std::string& opName, const char* path, int rounds)
 {
     const int op = OpCode(opName);
@@ -204,6 +218,7 @@ int RunTime(const std::string& opName, const char* path, int rounds)
     }
     int (*const exported)(HostChar*) = op == 0 ? f_isprime : op == 1 ? f_prime : f_factors;
     static char16_t buffer[MAX_ARG_LEN];
+    static char16_t ring[EXPORT_RING][MAX_ARG_LEN];
     if (HAVE_FLINT) {
         std::size_t mismatches = 0;
         for (const std::uint64_t v : values) {
@@ -228,9 +243,20 @@ int RunTime(const std::string& opName, const char* path, int rounds)
             g_sink = sum;
         });
         const double exportedTime = TimePerValue(values.size(), 0.2, [&] {
+            const std::size_t count = texts.size();
+            for (std::size_t i = 0; i < EXPORT_RING; ++i) CopyText(ring[i], texts[i % count]);
+            std::uint64_t sum = 0;
+            for (std::size_t i = 0; i < count; ++i) {
+                char16_t* slot = ring[i % EXPORT_RING];
+                sum += static_cast<std::uint64_t>(exported(ToHost(slot))) + slot[0];
+                CopyText(slot, texts[(i + EXPORT_RING) % count]);
+            }
+            g_sink = sum;
+        });
+        const double justWrittenTime = TimePerValue(values.size(), 0.2, [&] {
             std::uint64_t sum = 0;
             for (const std::u16string& t : texts) {
-                std::memcpy(buffer, t.c_str(), (t.size() + 1) * sizeof(char16_t));
+                CopyText(buffer, t);
                 sum += static_cast<std::uint64_t>(exported(ToHost(buffer))) + buffer[0];
             }
             g_sink = sum;
@@ -244,6 +270,7 @@ int RunTime(const std::string& opName, const char* path, int rounds)
         });
         std::printf("round %d %.5f %.5f", round, kernel, exportedTime);
         PrintFlintFigure(flint);
+        std::printf(" %.5f\n", justWrittenTime);
         std::fflush(stdout);
     }
     return 0;
@@ -275,6 +302,7 @@ int RunSweep(const char* path, int rounds)
             });
             std::printf("round %d bits %d %.5f", round, b, t);
             PrintFlintFigure(flint);
+            std::printf("\n");
         }
         std::fflush(stdout);
     }

@@ -5,6 +5,10 @@
 #include <cstddef>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "args/error_report.h"
 #include "args/messages.h"
 #include "common/limits.h"
@@ -165,32 +169,92 @@ std::uint64_t LoadFourUnits(const char16_t* at)
 
 constexpr std::uint64_t POWERS_OF_TEN[] = {1, 10, 100, 1000, 10000};
 
+#if defined(__SSE2__)
+// Every x86-64 processor has SSE2, eight units per register: a 64-bit
+// value's 16 to 20 significant digits are found, checked and converted with
+// three loads and no loop.
+constexpr int SSE_UNITS = 24;
+
+// Per count of digits after the first 16: the weights of the next four
+// units (0 for units past the digits, which may hold anything).
+alignas(16) constexpr std::int16_t TAIL_WEIGHTS[5][8] = {
+    {0, 0, 0, 0}, {1, 0, 0, 0}, {10, 1, 0, 0}, {100, 10, 1, 0}, {1000, 100, 10, 1},
+};
+
+// Unit i of the text, less '0', in lane i; digits are exactly the lanes
+// with at most 9 (unsigned), where subtracting 9 with saturation leaves 0.
+__m128i LoadEightDigits(const char16_t* at)
+{
+    return _mm_sub_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), _mm_set1_epi16(u'0'));
+}
+unsigned DigitLaneBits(__m128i lanes)
+{
+    const __m128i excess = _mm_subs_epu16(lanes, _mm_set1_epi16(9));
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(excess, _mm_setzero_si128())));
+}
+
+// For a run of 16 or more significant digits (no leading zero) within
+// SSE_UNITS units of at: true, with *end after the digits and *value set,
+// or *end null when the value exceeds 2^64 - 1. False for a shorter run.
+[[gnu::always_inline]] inline bool ReadLongDecimalRun(const char16_t* at, std::uint64_t* value, const char16_t** end)
+{
+    const __m128i first = LoadEightDigits(at);
+    const __m128i second = LoadEightDigits(at + 8);
+    const __m128i third = LoadEightDigits(at + 16);
+    // Two mask bits per unit; the run's length is the count of leading ones.
+    const std::uint64_t digitBits =
+        DigitLaneBits(first) | (DigitLaneBits(second) << 16) | (std::uint64_t{DigitLaneBits(third)} << 32);
+    const int length = std::countr_one(digitBits) / 2;
+    if (length < 16) return false;
+    if (length > 20) {  // 21 significant digits are always too many
+        *end = nullptr;
+        return true;
+    }
+    // Signed 16-bit multiply-adds join digits into pairs (at most 99), pairs
+    // into groups of four (at most 9999) and groups into halves of eight
+    // digits (below 2^31).
+    const __m128i pairWeights = _mm_set1_epi32(0x0001000A);  // 10, 1
+    const __m128i pairs = _mm_packs_epi32(_mm_madd_epi16(first, pairWeights), _mm_madd_epi16(second, pairWeights));
+    const __m128i fours = _mm_madd_epi16(pairs, _mm_set1_epi32(0x00010064));                           // 100, 1
+    const __m128i halves = _mm_madd_epi16(_mm_packs_epi32(fours, fours), _mm_set1_epi32(0x00012710));  // 10000, 1
+    const std::uint64_t sixteen = std::uint64_t{static_cast<std::uint32_t>(_mm_cvtsi128_si32(halves))} * 100000000 +
+                                  static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(halves, 4)));
+    const int tailCount = length - 16;
+    const __m128i tailSums =
+        _mm_madd_epi16(third, _mm_load_si128(reinterpret_cast<const __m128i*>(TAIL_WEIGHTS[tailCount])));
+    const auto tail =
+        static_cast<std::uint64_t>(_mm_cvtsi128_si32(_mm_add_epi32(tailSums, _mm_srli_si128(tailSums, 4))));
+    std::uint64_t result = 0;
+    if (__builtin_mul_overflow(sixteen, POWERS_OF_TEN[tailCount], &result) ||
+        __builtin_add_overflow(result, tail, &result)) {
+        *end = nullptr;
+        return true;
+    }
+    *value = result;
+    *end = at + length;
+    return true;
+}
+#endif
+
 // The digits of a plain literal, read without a division or an overflow test
 // per digit: leading zeros never change the value, and fewer significant
 // digits than a 64-bit value can have (19 decimal, 16 hexadecimal) cannot
 // overflow, so only a 20th decimal digit needs checking. Units before
-// wideReadEnd may be read four at a time (the caller knows the buffer's
+// wideReadEnd may be read several at a time (the caller knows the buffer's
 // size); beyond it only units up to the terminator are read. Returns the
 // position after the digits, or null when the value exceeds 2^64 - 1.
 const char16_t* ReadDecimalDigits(const char16_t* at, const char16_t* wideReadEnd, std::uint64_t* value)
 {
     while (*at == u'0') ++at;
+#if defined(__SSE2__)
+    // Most 64-bit values have 16 to 20 digits.
+    if (wideReadEnd - at >= SSE_UNITS) {
+        const char16_t* end = nullptr;
+        if (ReadLongDecimalRun(at, value, &end)) return end;
+    }
+#endif
     std::uint64_t result = 0;
     const char16_t* const first = at;
-    // Most 64-bit values have 16 to 20 digits: when the buffer holds 20 units
-    // from here, the first 16 are checked together and their four groups
-    // combined side by side rather than one after another.
-    if (wideReadEnd - at >= 20) {
-        const std::uint64_t g0 = LoadFourUnits(at);
-        const std::uint64_t g1 = LoadFourUnits(at + 4);
-        const std::uint64_t g2 = LoadFourUnits(at + 8);
-        const std::uint64_t g3 = LoadFourUnits(at + 12);
-        if ((NonDigitLanes(g0) | NonDigitLanes(g1) | NonDigitLanes(g2) | NonDigitLanes(g3)) == 0) {
-            result = FourDigitValue(g0) * 1000000000000ull + FourDigitValue(g1) * 100000000ull +
-                     FourDigitValue(g2) * 10000ull + FourDigitValue(g3);
-            at += 16;
-        }
-    }
     // Whole groups of four digits, the first 16 at most.
     while (at - first <= 12 && wideReadEnd - at >= 4) {
         const std::uint64_t units = LoadFourUnits(at);
@@ -348,6 +412,18 @@ namespace {
 std::int32_t GetValueArg(const char16_t* text, std::size_t capacity, std::uint64_t* value, OutputRadix* radix)
 {
     if (text == nullptr || value == nullptr) return 1;
+#if defined(__SSE2__)
+    // The usual argument, a bare literal of 16 to 20 digits, needs none of
+    // the checks around the digits below.
+    if (capacity >= SSE_UNITS && static_cast<unsigned>(text[0]) - u'1' <= 8) {
+        std::uint64_t literal = 0;
+        const char16_t* end = nullptr;
+        if (ReadLongDecimalRun(text, &literal, &end) && end != nullptr && *end == 0) {
+            *value = literal;
+            return 0;
+        }
+    }
+#endif
     if (ReadPlainLiteral(text, capacity, value, radix)) return 0;
     return ReadGeneralValue(text, value, radix);
 }

@@ -175,6 +175,9 @@ TEST(GetValueArg, ReadsEveryTextAsTrimSuffixAndConversionSay)
         texts.push_back(text);
     }
 
+    std::u16string staleUnits;  // "7777", a terminator, "7777", ...
+    for (int i = 0; i < 64; ++i) staleUnits += i % 5 == 4 ? u'\0' : u'7';
+    std::u16string stale(MAX_ARG_LEN, u'7');
     for (const std::u16string& text : texts) {
         // The model: trim, take the suffix, trim, then a plain number is converted.
         std::u16string trimmed = Trimmed(text);
@@ -216,6 +219,19 @@ TEST(GetValueArg, ReadsEveryTextAsTrimSuffixAndConversionSay)
         value = 12345;
         radix = static_cast<OutputRadix>(9);
         ASSERT_EQ(GetValueArg(exact.get(), text.size() + 1, &value, &radix), expectedStatus) << where;
+        EXPECT_EQ(value, expectedValue) << where;
+        EXPECT_EQ(radix, expectedRadix) << where;
+
+        // And in a host-sized buffer whose units past the terminator hold
+        // digits and terminators left from earlier texts: the wide reads see
+        // them, and the value must still end at the first terminator.
+        std::copy(staleUnits.begin(), staleUnits.end(), stale.begin());
+        std::copy(text.begin(), text.end(), stale.begin());
+        stale[text.size()] = 0;
+        host_double::Reset();
+        value = 12345;
+        radix = static_cast<OutputRadix>(9);
+        ASSERT_EQ(GetValueArg(stale.data(), MAX_ARG_LEN, &value, &radix), expectedStatus) << where;
         EXPECT_EQ(value, expectedValue) << where;
         EXPECT_EQ(radix, expectedRadix) << where;
     }
