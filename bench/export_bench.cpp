@@ -3,11 +3,15 @@
 // argument handling costs.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "args/value_arg.h"
 #include "common/limits.h"
 #include "hostabi/exports.h"
 
@@ -60,8 +64,53 @@ void BM_f_lcm_32Large(benchmark::State& state)
     CallExport(state, f_lcm, {list});
 }
 
+// The text layer alone, GetValueArg on random 64-bit decimal texts: read
+// from buffers written long before (as the host's buffer is by the time it
+// calls), and from one buffer each text was copied into just before. The
+// difference is the wait for a store that a wider load cannot take its data
+// from (bench/README.md, "The text layer").
+constexpr std::size_t SLOT_UNITS = 32;
+
+void BM_GetValueArg_Random64_WrittenBefore(benchmark::State& state)
+{
+    const std::vector<std::u16string> arguments = RandomValues(4096, 4);
+    std::vector<char16_t> slots(arguments.size() * SLOT_UNITS, u'\0');
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        std::copy(arguments[i].begin(), arguments[i].end(),
+                  slots.begin() + static_cast<std::ptrdiff_t>(i * SLOT_UNITS));
+    }
+    std::size_t next = 0;
+    for (auto _ : state) {
+        std::uint64_t value = 0;
+        OutputRadix radix = OutputRadix::Decimal;
+        int status = GetValueArg(&slots[next * SLOT_UNITS], SLOT_UNITS, &value, &radix);
+        next = next + 1 == arguments.size() ? 0 : next + 1;
+        benchmark::DoNotOptimize(status);
+        benchmark::DoNotOptimize(value);
+    }
+}
+
+void BM_GetValueArg_Random64_JustWritten(benchmark::State& state)
+{
+    const std::vector<std::u16string> arguments = RandomValues(4096, 4);
+    std::u16string buffer(MAX_ARG_LEN, u'\0');
+    std::size_t next = 0;
+    for (auto _ : state) {
+        const std::u16string& argument = arguments[next];
+        next = next + 1 == arguments.size() ? 0 : next + 1;
+        std::memcpy(buffer.data(), argument.c_str(), (argument.size() + 1) * sizeof(char16_t));
+        std::uint64_t value = 0;
+        OutputRadix radix = OutputRadix::Decimal;
+        int status = GetValueArg(buffer.data(), MAX_ARG_LEN, &value, &radix);
+        benchmark::DoNotOptimize(status);
+        benchmark::DoNotOptimize(value);
+    }
+}
+
 }  // namespace
 
+BENCHMARK(BM_GetValueArg_Random64_WrittenBefore);
+BENCHMARK(BM_GetValueArg_Random64_JustWritten);
 BENCHMARK(BM_f_isprime_LargestPrime);
 BENCHMARK(BM_f_prime_NearTop);
 BENCHMARK(BM_f_factors_Semiprime);
