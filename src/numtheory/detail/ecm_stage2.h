@@ -186,14 +186,23 @@ void RunStage2(const Montgomery& mont, const CurvePair<Arith>& curves, const Cur
             giantX[l] = arith.Mul(giant[m].x[l], z[l * POINTS + BABY_COUNT + m - 1]);
         }
         // Only the set bits of the mask are visited: testing every bit costs
-        // more than the products.
-        int turn = 0;
-        for (BabyMask bits = mask; bits != 0; bits &= bits - 1) {
+        // more than the products. Two set bits a round, one for each running
+        // product: with the product chosen by a variable, the compiler kept
+        // both in memory, and each multiplication waited on a store and a load.
+        for (BabyMask bits = mask; bits != 0;) {
             const int i = std::countr_zero(bits);
+            bits &= bits - 1;
             for (int l = 0; l < LANES; ++l) {
-                product[l][turn] = arith.Mul(product[l][turn], arith.Sub(giantX[l], babyX[l][i]));
+                product[l][0] = arith.Mul(product[l][0], arith.Sub(giantX[l], babyX[l][i]));
             }
-            turn ^= 1;
+            if (bits == 0) {
+                break;
+            }
+            const int j = std::countr_zero(bits);
+            bits &= bits - 1;
+            for (int l = 0; l < LANES; ++l) {
+                product[l][1] = arith.Mul(product[l][1], arith.Sub(giantX[l], babyX[l][j]));
+            }
         }
     }
 
