@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <random>
 #include <vector>
 
 #include "numtheory/detail/ecm.h"
+#include "numtheory/detail/ecm_curves.h"
 #include "numtheory/detail/pollard_brent.h"
 #include "numtheory/numtheory.h"
 #include "support/balanced_semiprimes.h"
@@ -80,6 +82,44 @@ TEST(EllipticCurves, NothingForPrimes)
 // and whenever the curves fail, at any size up to 2^64. Balanced products
 // (its slowest composites), unbalanced ones, and prime powers, which it
 // must split too.
+// The curves' simultaneous inversion runs as two chains over the halves of
+// its values, with an odd one out for an odd count: every count from 1 up
+// must still invert every value, and a value that shares a prime with n,
+// wherever it stands, must give back a divisor that this prime divides.
+TEST(EllipticCurves, InvertAllInvertsEveryValueOrGivesTheSharedFactor)
+{
+    constexpr std::uint64_t P = 4294967291;  // the largest primes below 2^32
+    constexpr std::uint64_t Q = 4294967279;
+    std::mt19937_64 random(15);
+    for (const std::uint64_t n : {std::uint64_t{18446744073709551557u}, P * Q, std::uint64_t{1000003}}) {
+        const Montgomery mont(n);
+        for (const int count : {1, 2, 3, 4, 5, 6, 7, 8, 9, 17, 144}) {
+            std::vector<std::uint64_t> plain(static_cast<std::size_t>(count));
+            std::vector<std::uint64_t> values(plain.size());
+            std::vector<std::uint64_t> prefix(plain.size());
+            for (std::size_t i = 0; i < plain.size(); ++i) {
+                plain[i] = 1 + random() % (n - 1);
+                if (n == P * Q && plain[i] % P == 0) plain[i] = 1;
+                if (n == P * Q && plain[i] % Q == 0) plain[i] = 2;
+                values[i] = mont.ToForm(plain[i]);
+            }
+            ASSERT_EQ(InvertAll(mont, values.data(), prefix.data(), count), 1u) << n << ", " << count << " values";
+            for (std::size_t i = 0; i < plain.size(); ++i) {
+                EXPECT_EQ(mont.FromForm(mont.Mul(values[i], mont.ToForm(plain[i]))), 1u)
+                    << n << ", value " << i << " of " << count;
+            }
+            if (n != P * Q) continue;
+            for (int shared = 0; shared < count; ++shared) {
+                for (std::size_t i = 0; i < plain.size(); ++i) values[i] = mont.ToForm(plain[i]);
+                values[static_cast<std::size_t>(shared)] = mont.ToForm(P * (1 + random() % (Q - 1)));
+                const std::uint64_t g = InvertAll(mont, values.data(), prefix.data(), count);
+                EXPECT_TRUE(g != 1 && n % g == 0 && g % P == 0)
+                    << count << " values, shared at " << shared << ": " << g;
+            }
+        }
+    }
+}
+
 TEST(PollardBrent, SplitsCompositesOfEverySize)
 {
     std::vector<std::uint64_t> composites;

@@ -91,25 +91,53 @@ private:
 // inverse and 3 (count - 1) products (Montgomery's simultaneous inversion,
 // in the 1987 paper). Returns 1 on success; otherwise gcd(product, n) > 1,
 // a divisor of n or n itself, and leaves values unspecified.
+//
+// The products form two chains, over the first and the second half of the
+// values, taken in lockstep: each product of a single chain waits on the one
+// before, so two independent chains take little more time than one of half
+// the length. The two halves' totals are then inverted together.
 inline std::uint64_t InvertAll(const Montgomery& mont, std::uint64_t* values, std::uint64_t* prefix, int count)
 {
+    const int half = count / 2;  // the first chain is [0, half), the second [half, count)
     prefix[0] = values[0];
-    for (int i = 1; i < count; ++i) {
+    prefix[half] = values[half];
+    for (int i = 1; i < half; ++i) {
         prefix[i] = mont.Mul(prefix[i - 1], values[i]);
+        prefix[half + i] = mont.Mul(prefix[half + i - 1], values[half + i]);
     }
-    const std::uint64_t plain = mont.FromForm(prefix[count - 1]);
+    if (count > 1 && count % 2 != 0) {  // the odd one out, last of the second chain
+        prefix[count - 1] = mont.Mul(prefix[count - 2], values[count - 1]);
+    }
+    const bool twoChains = half > 0;
+    const std::uint64_t firstTotal = twoChains ? prefix[half - 1] : mont.One();
+    const std::uint64_t secondTotal = prefix[count - 1];
+    const std::uint64_t plain = mont.FromForm(mont.Mul(firstTotal, secondTotal));
     std::uint64_t g = mont.Modulus();
     const std::uint64_t inversePlain = plain == 0 ? 0 : InverseModN(plain, mont.Modulus(), &g);
     if (inversePlain == 0) {
         return g;
     }
-    std::uint64_t inverse = mont.ToForm(inversePlain);  // (v_0 ... v_i)^-1
-    for (int i = count - 1; i > 0; --i) {
-        const std::uint64_t value = values[i];
-        values[i] = mont.Mul(inverse, prefix[i - 1]);
-        inverse = mont.Mul(inverse, value);
+    const std::uint64_t inverseOfBoth = mont.ToForm(inversePlain);
+    // (v_0 ... v_i)^-1 of each chain, from the last value of the chain down.
+    std::uint64_t firstInverse = mont.Mul(inverseOfBoth, secondTotal);
+    std::uint64_t secondInverse = mont.Mul(inverseOfBoth, firstTotal);
+    if (count > 1 && count % 2 != 0) {
+        const std::uint64_t value = values[count - 1];
+        values[count - 1] = mont.Mul(secondInverse, prefix[count - 2]);
+        secondInverse = mont.Mul(secondInverse, value);
     }
-    values[0] = inverse;
+    for (int i = half - 1; i > 0; --i) {
+        const std::uint64_t first = values[i];
+        const std::uint64_t second = values[half + i];
+        values[i] = mont.Mul(firstInverse, prefix[i - 1]);
+        values[half + i] = mont.Mul(secondInverse, prefix[half + i - 1]);
+        firstInverse = mont.Mul(firstInverse, first);
+        secondInverse = mont.Mul(secondInverse, second);
+    }
+    if (twoChains) {
+        values[0] = firstInverse;
+    }
+    values[half] = secondInverse;
     return 1;
 }
 
