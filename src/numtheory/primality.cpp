@@ -44,17 +44,6 @@ bool HasFactorAmongFirstPrimes(std::uint64_t value)
     return found != 0;
 }
 
-// The remaining trial primes, in order, stopping at the first divisor.
-bool HasFactorAmongLaterPrimes(std::uint64_t value)
-{
-    for (int i = FIRST_TRIAL_PRIMES; i < PRIMALITY_TRIAL_PRIMES; ++i) {
-        if (SMALL_PRIMES[static_cast<std::size_t>(i)].Divides(value)) {
-            return true;
-        }
-    }
-    return false;
-}
-
 }  // namespace
 
 int IsPrime64(std::uint64_t value)
@@ -62,7 +51,7 @@ int IsPrime64(std::uint64_t value)
     if (value < LOOKUP_LIMIT) {
         return static_cast<int>((PRIME_BITS[static_cast<std::size_t>(value / 64)] >> (value % 64)) & 1);
     }
-    if (HasFactorAmongFirstPrimes(value) || HasFactorAmongLaterPrimes(value)) {
+    if (HasFactorAmongFirstPrimes(value) || !IsFreeOfSmallPrimes(value, FIRST_TRIAL_PRIMES, PRIMALITY_TRIAL_PRIMES)) {
         return 0;
     }
     if (value < TrialPrimeSquare(PRIMALITY_TRIAL_PRIMES)) {

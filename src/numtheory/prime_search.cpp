@@ -37,13 +37,6 @@ bool IsPrimeCandidate(std::uint64_t odd)
     return IsFreeOfSmallPrimes(odd, SEARCH_TRIAL_PRIMES) && IsPrimeOddAbove61(odd);
 }
 
-// Primality of an odd candidate above 2^32 that has no small factor.
-bool IsPrimeSurvivor(std::uint64_t survivor)
-{
-    const Montgomery mont(survivor);
-    return IsStrongProbablePrimeBase2(mont) && IsPrimeOddAbove61AfterBase2(mont);
-}
-
 // The odd candidates without a factor among the trial primes, in search order, from an
 // odd start >= PAIRED_SEARCH_FROM: ascending (UP) up to LARGEST_PRIME_64,
 // which is itself a survivor and ends every ascending search; descending
@@ -94,7 +87,7 @@ std::uint64_t FirstPrimeSurvivor(SurvivorStream<UP>& stream)
         }
         const std::uint64_t second = stream.Next();
         if (second == 0 || std::bit_width(first) != std::bit_width(second)) {
-            if (IsPrimeSurvivor(first)) {
+            if (IsPrimeOddAbove61(first)) {
                 return first;
             }
             first = second;

@@ -31,16 +31,20 @@ static_assert(SMALL_PRIMES[SEARCH_TRIAL_PRIMES - 1].prime == 547);
 constexpr int FACTOR_TRIAL_PRIMES = 170;  // 3 .. 1019
 static_assert(SMALL_PRIMES[FACTOR_TRIAL_PRIMES - 1].prime == 1019);
 
-// True when none of the first `count` odd primes divides n.
-constexpr bool IsFreeOfSmallPrimes(std::uint64_t n, int count)
+// True when none of the odd primes SMALL_PRIMES[first .. end) divides n, in
+// order, stopping at the first that does.
+constexpr bool IsFreeOfSmallPrimes(std::uint64_t n, int first, int end)
 {
-    for (int i = 0; i < count; ++i) {
+    for (int i = first; i < end; ++i) {
         if (SMALL_PRIMES[static_cast<std::size_t>(i)].Divides(n)) {
             return false;
         }
     }
     return true;
 }
+
+// True when none of the first `count` odd primes divides n.
+constexpr bool IsFreeOfSmallPrimes(std::uint64_t n, int count) { return IsFreeOfSmallPrimes(n, 0, count); }
 
 // An odd value that none of the first `count` odd primes divides is 1 or
 // prime when it is below this: its least prime factor would otherwise be at
