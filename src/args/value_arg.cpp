@@ -323,27 +323,12 @@ const char16_t* ReadHexDigits(const char16_t* at, std::uint64_t* value)
     return at;
 }
 
-// The common case in one pass over the text: blanks, a plain decimal or
-// "0x" literal, blanks, an optional "=X"/"=H" when radix is wanted, blanks.
-// Returns false, having changed nothing, for anything else (an expression,
-// a literal out of range, an empty text, a text of MAX_ARG_LEN units or
-// more); the general path then decides, and reports, exactly as before.
-bool ReadPlainLiteral(const char16_t* text, std::size_t capacity, std::uint64_t* value, OutputRadix* radix)
+// What may follow a plain literal's digits, which end at `at`: blanks, an
+// optional "=X"/"=H" when radix is wanted, blanks. True, with the literal
+// stored, when the text ends there; false, having changed nothing, otherwise.
+bool FinishPlainLiteral(const char16_t* text, const char16_t* at, std::uint64_t literal, std::uint64_t* value,
+                        OutputRadix* radix)
 {
-    const char16_t* at = text;
-    while (IsWhiteSpace(*at)) ++at;
-
-    std::uint64_t literal = 0;
-    if (HasHexPrefix(at)) {
-        at = ReadHexDigits(at + 2, &literal);
-    } else if (IsDecimalDigit(*at)) {
-        at = ReadDecimalDigits(at, text + capacity, &literal);
-    } else {
-        return false;
-    }
-    if (at == nullptr) return false;
-
-    // After the digits only blanks, one suffix and blanks may follow.
     while (IsWhiteSpace(*at)) ++at;
     OutputRadix suffix = OutputRadix::Decimal;
     bool hasSuffix = false;
@@ -358,6 +343,27 @@ bool ReadPlainLiteral(const char16_t* text, std::size_t capacity, std::uint64_t*
     *value = literal;
     if (hasSuffix) *radix = suffix;
     return true;
+}
+
+// The common case in one pass over the text: blanks, a plain decimal or
+// "0x" literal, and what FinishPlainLiteral accepts after it. Returns false,
+// having changed nothing, for anything else (an expression, a literal out of
+// range, an empty text, a text of MAX_ARG_LEN units or more); the general
+// path then decides, and reports, exactly as before.
+bool ReadPlainLiteral(const char16_t* text, std::size_t capacity, std::uint64_t* value, OutputRadix* radix)
+{
+    const char16_t* at = text;
+    while (IsWhiteSpace(*at)) ++at;
+
+    std::uint64_t literal = 0;
+    if (HasHexPrefix(at)) {
+        at = ReadHexDigits(at + 2, &literal);
+    } else if (IsDecimalDigit(*at)) {
+        at = ReadDecimalDigits(at, text + capacity, &literal);
+    } else {
+        return false;
+    }
+    return at != nullptr && FinishPlainLiteral(text, at, literal, value, radix);
 }
 
 }  // namespace
@@ -414,13 +420,18 @@ std::int32_t GetValueArg(const char16_t* text, std::size_t capacity, std::uint64
     if (text == nullptr || value == nullptr) return 1;
 #if defined(__SSE2__)
     // The usual argument, a bare literal of 16 to 20 digits, needs none of
-    // the checks around the digits below.
+    // the checks in front of the digits, and usually none after them. Once
+    // the run is read, only what follows it is left to decide.
     if (capacity >= SSE_UNITS && static_cast<unsigned>(text[0]) - u'1' <= 8) {
         std::uint64_t literal = 0;
         const char16_t* end = nullptr;
-        if (ReadLongDecimalRun(text, &literal, &end) && end != nullptr && *end == 0) {
-            *value = literal;
-            return 0;
+        if (ReadLongDecimalRun(text, &literal, &end)) {
+            if (end != nullptr && *end == 0) {
+                *value = literal;
+                return 0;
+            }
+            if (end != nullptr && FinishPlainLiteral(text, end, literal, value, radix)) return 0;
+            return ReadGeneralValue(text, value, radix);
         }
     }
 #endif
