@@ -157,38 +157,42 @@ LucasState RunLucasLadder(const Montgomery& mont, std::int64_t q, std::uint64_t 
 
 }  // namespace
 
-// Base 2 is the one base whose multiplication is a modular doubling, so the
-// ladder costs one Montgomery squaring per bit.
+namespace {
+
+// 2^d from 2 (the top bit of d) left to right: base 2 is the one base whose
+// multiplication is a modular doubling, so the ladder costs one Montgomery
+// squaring per bit.
+template <typename Arith>
+std::uint64_t TwoToThe(const Arith& arith, std::uint64_t two, std::uint64_t d)
+{
+    std::uint64_t x = two;
+    for (int bit = static_cast<int>(std::bit_width(d)) - 2; bit >= 0; --bit) {
+        x = arith.Square(x);
+        if ((d >> bit) & 1) {
+            x = arith.Add(x, x);
+        }
+    }
+    return x;
+}
+
+}  // namespace
+
 bool IsStrongProbablePrimeBase2(const Montgomery& mont)
 {
-    const std::uint64_t nMinus1 = mont.Modulus() - 1;
+    const std::uint64_t n = mont.Modulus();
+    const std::uint64_t nMinus1 = n - 1;
     const int s = std::countr_zero(nMinus1);
     const std::uint64_t d = nMinus1 >> s;
     const std::uint64_t two = mont.Add(mont.One(), mont.One());
-    std::uint64_t x = two;
-    const int top = static_cast<int>(std::bit_width(d)) - 2;
-    if (mont.Modulus() < LazyMontgomery::MODULUS_LIMIT) {
+    if (n < LazyMontgomery::MODULUS_LIMIT) {
         // Lazily below 2^60: squares in [0, 2n), doubled ones below 4n, both
         // good factors of the next square; reduced to [0, n) at the end.
-        const LazyMontgomery lazy(mont);
-        const std::uint64_t n = mont.Modulus();
-        for (int bit = top; bit >= 0; --bit) {
-            x = lazy.Square(x);
-            if ((d >> bit) & 1) {
-                x = lazy.Add(x, x);
-            }
-        }
+        std::uint64_t x = TwoToThe(LazyMontgomery(mont), two, d);
         x = x >= 2 * n ? x - 2 * n : x;
         x = x >= n ? x - n : x;
         return StrongTestTail(mont, x, s);
     }
-    for (int bit = top; bit >= 0; --bit) {
-        x = mont.Square(x);
-        if ((d >> bit) & 1) {
-            x = mont.Add(x, x);
-        }
-    }
-    return StrongTestTail(mont, x, s);
+    return StrongTestTail(mont, TwoToThe(mont, two, d), s);
 }
 
 bool IsStrongProbablePrime(const Montgomery& mont, std::uint64_t base)
