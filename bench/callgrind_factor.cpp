@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "numtheory/numtheory.h"
+#include "value_file.h"
 
 int main(int argc, char** argv)
 {
@@ -19,17 +20,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: callgrind_factor FILE\n");
         return 2;
     }
-    std::FILE* file = std::fopen(argv[1], "r");
-    if (file == nullptr) {
-        std::perror(argv[1]);
+    std::vector<std::uint64_t> values;
+    if (!ReadValueFile(argv[1], &values)) {
         return 1;
     }
-    std::vector<std::uint64_t> values;
-    unsigned long long v = 0;
-    while (std::fscanf(file, "%llu", &v) == 1) {
-        values.push_back(v);
-    }
-    std::fclose(file);
     std::uint64_t checksum = 0;
     for (const std::uint64_t value : values) {
         FactorList list;

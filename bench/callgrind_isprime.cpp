@@ -16,6 +16,7 @@
 
 #include "common/limits.h"
 #include "hostabi/exports.h"
+#include "value_file.h"
 
 int main(int argc, char** argv)
 {
@@ -23,18 +24,15 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: callgrind_isprime FILE\n");
         return 2;
     }
-    std::FILE* file = std::fopen(argv[1], "r");
-    if (file == nullptr) {
-        std::perror(argv[1]);
+    std::vector<std::uint64_t> values;
+    if (!ReadValueFile(argv[1], &values)) {
         return 1;
     }
     std::vector<std::u16string> texts;
-    unsigned long long v = 0;
-    while (std::fscanf(file, "%llu", &v) == 1) {
-        const std::string digits = std::to_string(v);
+    for (const std::uint64_t value : values) {
+        const std::string digits = std::to_string(value);
         texts.emplace_back(digits.begin(), digits.end());
     }
-    std::fclose(file);
     static char16_t buffer[MAX_ARG_LEN];
     std::uint64_t checksum = 0;
     for (const std::u16string& text : texts) {
