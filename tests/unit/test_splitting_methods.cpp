@@ -24,6 +24,8 @@ namespace {
 // the method may run (so that rho is never needed), at least 97% of them
 // within 30 curves, and the average must stay within 8. A fault in either
 // stage (say, stage 2 finding nothing) roughly doubles the curves needed.
+// These are the scalar curves; the wide ones, which count curves by the
+// batch, have their own test (test_wide_curves.cpp).
 TEST(EllipticCurves, SplitBalancedSemiprimesWithinAFewCurves)
 {
     constexpr int SAMPLES = 150;
@@ -36,7 +38,7 @@ TEST(EllipticCurves, SplitBalancedSemiprimesWithinAFewCurves)
         long total = 0;
         for (const Semiprime& s : BalancedSemiprimes(bits, SAMPLES, static_cast<std::uint64_t>(bits))) {
             int curves = 0;
-            const std::uint64_t d = FindFactorEcm(s.p * s.q, &curves);
+            const std::uint64_t d = FindFactorEcm(s.p * s.q, &curves, CurveWidth::SCALAR);
             ASSERT_TRUE(d == s.p || d == s.q) << s.p << " * " << s.q << " gave " << d;
             EXPECT_LE(curves, MOST_CURVES) << s.p << " * " << s.q;
             overUsual += curves > USUAL_CURVES ? 1 : 0;

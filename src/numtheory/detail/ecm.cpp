@@ -1,55 +1,27 @@
 #include "numtheory/detail/ecm.h"
 
+#include <cpuid.h>
+
+#include <atomic>
 #include <bit>
 
+#include "numtheory/detail/binary_gcd.h"
+#include "numtheory/detail/ecm_bounds.h"
 #include "numtheory/detail/ecm_curves.h"
 #include "numtheory/detail/ecm_stage1.h"
 #include "numtheory/detail/ecm_stage2.h"
+#include "numtheory/detail/ecm_wide.h"
 #include "numtheory/detail/montgomery.h"
 #include "numtheory/detail/montgomery_lazy.h"
 
 // The driver of the elliptic-curve method (H. W. Lenstra, 1987): curves in
 // pairs (LANES), each through stage 1 to B1 and stage 2 to B2, until one
 // splits n. The bounds depend on n's size, since its smaller prime factor
-// has at most half its bits; the bounds for each size are in SIZE_CLASSES.
+// has at most half its bits; the bounds for each size are in SIZE_CLASSES
+// (ecm_bounds.h). Above 58 bits the curves after the first pair run sixteen
+// at a time where the processor allows (ecm_wide.h).
 
 namespace {
-
-struct Bounds {
-    int b1;
-    int b2;
-};
-
-// Per size of n: the bounds of the first pair of curves' short first level
-// and those of every curve. The first level is a cheap look for the
-// factors of 11 to 22 bits that a random value's cofactor often has; when
-// it finds nothing only its stage 2 is lost, since stage 1 is continued to
-// the full B1. Each row's bounds are those with the fewest processor
-// instructions per split (curves needed times instructions per curve) on
-// products of two primes of half its size, and the first level's on random
-// values; near the optimum the cost is flat, within a few percent over a
-// wide range of B1 and B2. The measurements are in bench/README.md.
-struct SizeClass {
-    int maxBits;  // for n up to this many bits
-    Bounds first;
-    Bounds every;
-};
-constexpr SizeClass SIZE_CLASSES[] = {
-    // Factors up to 23 and 25 bits: below 50 bits a shorter first level
-    // pays for itself.
-    {46, {20, 600}, {35, 2000}},
-    {50, {20, 600}, {50, 3000}},
-    // Factors up to 29 bits. Random values' cofactors of this size, mostly
-    // with one small and one large prime, favour these over larger bounds.
-    {58, {25, 1000}, {85, 6000}},
-    // Factors up to 31 bits: at these bounds a curve succeeds often enough
-    // that the 200 curves practically never all fail on a product of two
-    // such primes (it would then fall to rho, many times slower).
-    {62, {25, 1000}, {125, 8000}},
-    // Factors up to 32 bits: about 6.9 curves per product of two of them.
-    {64, {25, 1000}, {150, 10000}},
-};
-constexpr int SIZE_CLASS_COUNT = sizeof(SIZE_CLASSES) / sizeof(SIZE_CLASSES[0]);
 
 // Suyama's parameter of the first curve: sigma = 0 makes v vanish and 1, 3
 // and 5 give singular curves (A = 2 or -2), so the sequence starts above
@@ -58,8 +30,9 @@ constexpr std::uint64_t FIRST_SIGMA = 6;
 
 // 200 curves: for a product of two primes of equal size, far more than the
 // expected 7 or so; when all fail, Pollard-Brent (which always ends) takes
-// over.
+// over. The wide curves run the first pair and then 12 batches, 194 curves.
 constexpr int GROUPS = 100;
+constexpr int WIDE_BATCHES = 12;
 
 // A divisor found on this group of curves, or 0.
 std::uint64_t Found(const std::uint64_t (&g)[LANES], std::uint64_t n)
@@ -91,11 +64,116 @@ std::uint64_t StartFirstGroup(const Montgomery& mont, const CurvePair<Arith>& cu
     return 0;
 }
 
+// The first pair's look at the first level's bounds alone (stage 1 is not
+// continued: the batches that follow start new curves). Returns a divisor,
+// or 0.
+template <Bounds FIRST, typename Arith>
+std::uint64_t FirstLook(const Montgomery& mont, const Arith& arith)
+{
+    const std::uint64_t sigma[LANES] = {FIRST_SIGMA, FIRST_SIGMA + 1};
+    std::uint64_t x[LANES];
+    std::uint64_t a24[LANES];
+    if (const std::uint64_t d = SetUpSuyamaCurves(mont, sigma, x, a24); d != 1) {
+        return d != mont.Modulus() ? d : 0;
+    }
+    const CurvePair<Arith> curves(arith, a24);
+    const CurvePoints q = Ladder(curves, x, Stage1Multiplier<1, FIRST.b1>::K);
+    std::uint64_t g[LANES];
+    RunStage2<FIRST.b1, FIRST.b2>(mont, curves, q, g);
+    return Found(g, mont.Modulus());
+}
+
+// A divisor from one wide batch's residues, or 0. As in the scalar stage 2,
+// one gcd of all the curves' products usually shows that none found
+// anything; a curve whose stage 2 found every factor at once falls back on
+// its stage 1 alone.
+std::uint64_t FoundInBatch(const Montgomery& mont, const WideBatchResult& batch, bool stage2Done)
+{
+    const std::uint64_t n = mont.Modulus();
+    if (stage2Done) {
+        std::uint64_t all = mont.One();
+        for (const std::uint64_t product : batch.stage2) {
+            all = mont.Mul(all, product);
+        }
+        if (BinaryGcd(all, n) == 1) {
+            return 0;
+        }
+    }
+    for (int i = 0; i < WIDE_CURVES; ++i) {
+        std::uint64_t g = stage2Done ? BinaryGcd(batch.stage2[i], n) : n;
+        if (g == n) {
+            g = BinaryGcd(batch.stage1Z[i], n);
+        }
+        if (g != 1 && g != n) {
+            return g;
+        }
+    }
+    return 0;
+}
+
+WideModulus MakeWideModulus(const Montgomery& mont)
+{
+    const std::uint64_t n = mont.Modulus();
+    constexpr std::uint64_t LOW52 = (std::uint64_t{1} << 52) - 1;
+    const std::uint64_t twoTo64ModN = mont.One();
+    return {n, (0 - InverseMod2To64(n)) & LOW52,
+            static_cast<std::uint64_t>((static_cast<UInt128>(twoTo64ModN) << 40) % n)};
+}
+
+// The first pair's short look, then batches of WIDE_CURVES curves on the
+// wide arithmetic, with the bounds of SIZE_CLASSES[CLASS].
+template <int CLASS, typename Arith>
+std::uint64_t TryWideCurves(const Montgomery& mont, const Arith& arith, int* curvesRun)
+{
+    constexpr SizeClass SIZE = SIZE_CLASSES[CLASS];
+    const std::uint64_t n = mont.Modulus();
+    *curvesRun = LANES;
+    if (const std::uint64_t d = FirstLook<SIZE.first>(mont, arith); d != 0) {
+        return d;
+    }
+    const WideModulus modulus = MakeWideModulus(mont);
+    std::uint64_t firstSigma = FIRST_SIGMA + LANES;
+    for (int b = 0; b < WIDE_BATCHES; ++b, firstSigma += WIDE_CURVES) {
+        *curvesRun = LANES + (b + 1) * WIDE_CURVES;
+        std::uint64_t sigma[WIDE_CURVES];
+        for (int i = 0; i < WIDE_CURVES; ++i) {
+            sigma[i] = firstSigma + static_cast<std::uint64_t>(i);
+        }
+        std::uint64_t x[WIDE_CURVES];
+        std::uint64_t a24[WIDE_CURVES];
+        if (const std::uint64_t d = SetUpSuyamaCurves(mont, sigma, x, a24); d != 1) {
+            if (d != n) {
+                return d;
+            }
+            continue;  // a degenerate curve among these
+        }
+        for (int i = 0; i < WIDE_CURVES; ++i) {  // x 2^64 to x 2^104
+            x[i] = mont.Mul(x[i], modulus.rModN);
+            a24[i] = mont.Mul(a24[i], modulus.rModN);
+        }
+        WideBatchResult batch;
+        const std::uint64_t status = RunWideCurves(modulus, CLASS, x, a24, batch);
+        if (status != 1 && status != n) {
+            return status;
+        }
+        if (const std::uint64_t d = FoundInBatch(mont, batch, status == 1); d != 0) {
+            return d;
+        }
+    }
+    return 0;
+}
+
 // Returns a proper divisor of n or 0, and the number of curves run in
 // *curvesRun.
-template <SizeClass SIZE, typename Arith>
-std::uint64_t TryCurvesWith(const Montgomery& mont, const Arith& arith, int* curvesRun)
+template <int CLASS, typename Arith>
+std::uint64_t TryCurvesWith(const Montgomery& mont, const Arith& arith, CurveWidth width, int* curvesRun)
 {
+    constexpr SizeClass SIZE = SIZE_CLASSES[CLASS];
+    if constexpr (SIZE.wide.b1 != 0) {
+        if (width == CurveWidth::WIDEST && WideCurvesAvailable()) {
+            return TryWideCurves<CLASS>(mont, arith, curvesRun);
+        }
+    }
     constexpr int B1 = SIZE.every.b1;
     constexpr int B2 = SIZE.every.b2;
     const std::uint64_t n = mont.Modulus();
@@ -137,36 +215,97 @@ std::uint64_t TryCurvesWith(const Montgomery& mont, const Arith& arith, int* cur
 
 // The cheapest arithmetic n allows: fully lazy below 2^60, partly lazy
 // below 2^62, reduced above.
-template <SizeClass SIZE>
-std::uint64_t TryCurves(const Montgomery& mont, int* curvesRun)
+template <int CLASS>
+std::uint64_t TryCurves(const Montgomery& mont, CurveWidth width, int* curvesRun)
 {
     if (mont.Modulus() < LazyMontgomery::MODULUS_LIMIT) {
         const LazyMontgomery lazy(mont);
-        return TryCurvesWith<SIZE>(mont, lazy, curvesRun);
+        return TryCurvesWith<CLASS>(mont, lazy, width, curvesRun);
     }
     if (mont.Modulus() < PartlyLazyMontgomery::MODULUS_LIMIT) {
         const PartlyLazyMontgomery partlyLazy(mont);
-        return TryCurvesWith<SIZE>(mont, partlyLazy, curvesRun);
+        return TryCurvesWith<CLASS>(mont, partlyLazy, width, curvesRun);
     }
-    return TryCurvesWith<SIZE>(mont, mont, curvesRun);
+    return TryCurvesWith<CLASS>(mont, mont, width, curvesRun);
 }
 
 template <int I>
-std::uint64_t TryCurvesForSize(const Montgomery& mont, int bits, int* curvesRun)
+std::uint64_t TryCurvesForSize(const Montgomery& mont, int bits, CurveWidth width, int* curvesRun)
 {
     if constexpr (I + 1 < SIZE_CLASS_COUNT) {
         if (bits > SIZE_CLASSES[I].maxBits) {
-            return TryCurvesForSize<I + 1>(mont, bits, curvesRun);
+            return TryCurvesForSize<I + 1>(mont, bits, width, curvesRun);
         }
     }
-    return TryCurves<SIZE_CLASSES[I]>(mont, curvesRun);
+    return TryCurves<I>(mont, width, curvesRun);
+}
+
+// AVX-512 F and IFMA (CPUID leaf 7), and the operating system saving the
+// opmask and all 512-bit registers (XCR0 bits 1, 2 and 5 to 7).
+bool DetectWideCurves()
+{
+    unsigned eax = 0;
+    unsigned ebx = 0;
+    unsigned ecx = 0;
+    unsigned edx = 0;
+    if (__get_cpuid(1, &eax, &ebx, &ecx, &edx) == 0 || (ecx & bit_OSXSAVE) == 0) {
+        return false;
+    }
+    if (__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx) == 0 || (ebx & bit_AVX512F) == 0 ||
+        (ebx & bit_AVX512IFMA) == 0) {
+        return false;
+    }
+    unsigned xcr0 = 0;
+    unsigned xcr0High = 0;
+    __asm__("xgetbv" : "=a"(xcr0), "=d"(xcr0High) : "c"(0));
+    constexpr unsigned NEEDED = 0xE6;
+    return (xcr0 & NEEDED) == NEEDED;
 }
 
 }  // namespace
 
-std::uint64_t FindFactorEcm(std::uint64_t n, int* curvesRun)
+// The answer is kept after the first call, since CPUID is slow under a
+// hypervisor. Not as a function-local static: its guard may take a lock
+// and, on Windows, an operating-system handle the host would see appear.
+// Threads that race on the first call store the same value.
+bool WideCurvesAvailable()
+{
+    enum : int { UNKNOWN, ABSENT, PRESENT };
+    static std::atomic<int> known{UNKNOWN};
+    int state = known.load(std::memory_order_relaxed);
+    if (state == UNKNOWN) {
+        state = DetectWideCurves() ? PRESENT : ABSENT;
+        known.store(state, std::memory_order_relaxed);
+    }
+    return state == PRESENT;
+}
+
+std::uint64_t InvertWideForms(const WideModulus& modulus, std::uint64_t* values, int count)
+{
+    // x 2^104 to x 2^64 (this class's form) and back: products by 2^24 and
+    // by 2^104 mod n.
+    const Montgomery mont(modulus.n);
+    constexpr std::uint64_t TWO_TO_24 = std::uint64_t{1} << 24;
+    std::uint64_t prefix[WIDE_CURVES];
+    if (count > WIDE_CURVES) {
+        return modulus.n;
+    }
+    for (int i = 0; i < count; ++i) {
+        values[i] = mont.Mul(values[i], TWO_TO_24);
+    }
+    if (const std::uint64_t g = InvertAll(mont, values, prefix, count); g != 1) {
+        return g;
+    }
+    for (int i = 0; i < count; ++i) {
+        values[i] = mont.Mul(values[i], modulus.rModN);
+    }
+    return 1;
+}
+
+std::uint64_t FindFactorEcm(std::uint64_t n, int* curvesRun, CurveWidth width)
 {
     int unused = 0;
     const Montgomery mont(n);
-    return TryCurvesForSize<0>(mont, static_cast<int>(std::bit_width(n)), curvesRun != nullptr ? curvesRun : &unused);
+    return TryCurvesForSize<0>(mont, static_cast<int>(std::bit_width(n)), width,
+                               curvesRun != nullptr ? curvesRun : &unused);
 }

@@ -7,5 +7,10 @@
 // elliptic curves, or 0 when none of them splits n, as for every prime n;
 // the caller then falls back on a method that always ends (Pollard-Brent).
 // When curvesRun is not null it receives the number of curves run, the one
-// that split n included. Pure, reentrant, allocation-free.
-std::uint64_t FindFactorEcm(std::uint64_t n, int* curvesRun = nullptr);
+// that split n included (with wide curves, its whole batch). Pure,
+// reentrant, allocation-free.
+//
+// WIDEST runs the wide curves (ecm_wide.h) where n's size and the processor
+// allow; SCALAR never does, so that tests can hold each to its contract.
+enum class CurveWidth { SCALAR, WIDEST };
+std::uint64_t FindFactorEcm(std::uint64_t n, int* curvesRun = nullptr, CurveWidth width = CurveWidth::WIDEST);

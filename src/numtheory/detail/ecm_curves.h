@@ -10,6 +10,8 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
+#include <utility>
 
 #include "numtheory/detail/modular_inverse.h"
 #include "numtheory/detail/montgomery.h"
@@ -20,18 +22,29 @@
 // instructions, and the pair costs little more than one.
 constexpr int LANES = 2;
 
+// The residue type of an arithmetic: a 64-bit word for the scalar classes,
+// or a vector of residues for one that works on several curves per lane.
+template <typename Arith>
+using ValueOf = std::remove_cvref_t<decltype(std::declval<const Arith&>().One())>;
+
 // One point on each of the LANES curves; only x/z matters (P and -P share it).
-struct CurvePoints {
-    std::uint64_t x[LANES];
-    std::uint64_t z[LANES];
+template <typename Value>
+struct CurvePointsOf {
+    Value x[LANES];
+    Value z[LANES];
 };
+using CurvePoints = CurvePointsOf<std::uint64_t>;
 
 template <typename Arith>
 class CurvePair {
 public:
+    using Value = ValueOf<Arith>;
+    using Points = CurvePointsOf<Value>;
+
     // a24[l] = (A_l + 2) / 4, the only curve constant the formulas use.
-    CurvePair(const Arith& arith, const std::uint64_t (&a24)[LANES]) : m_(arith)
+    CurvePair(const Arith& arith, const Value (&a24)[LANES]) : m_(arith)
     {
+#pragma GCC unroll 2
         for (int l = 0; l < LANES; ++l) {
             a24_[l] = a24[l];
         }
@@ -41,13 +54,14 @@ public:
 
     // 2P: X = (X + Z)^2 (X - Z)^2, Z = 4XZ ((X - Z)^2 + a24 4XZ), with
     // 4XZ = (X + Z)^2 - (X - Z)^2; 2 squarings and 3 multiplications.
-    CurvePoints Double(const CurvePoints& p) const
+    Points Double(const Points& p) const
     {
-        CurvePoints r;
+        Points r;
+#pragma GCC unroll 2
         for (int l = 0; l < LANES; ++l) {
-            const std::uint64_t s = m_.Square(m_.Add(p.x[l], p.z[l]));
-            const std::uint64_t d = m_.Square(m_.Sub(p.x[l], p.z[l]));
-            const std::uint64_t t = m_.Sub(s, d);
+            const Value s = m_.Square(m_.Add(p.x[l], p.z[l]));
+            const Value d = m_.Square(m_.Sub(p.x[l], p.z[l]));
+            const Value t = m_.Sub(s, d);
             r.x[l] = m_.Mul(s, d);
             r.z[l] = m_.Mul(t, m_.Add(d, m_.Mul(a24_[l], t)));
         }
@@ -57,12 +71,13 @@ public:
     // P + Q from D = P - Q ("differential addition"):
     // X = Z_D (U + V)^2, Z = X_D (U - V)^2 with U = (X_P - Z_P)(X_Q + Z_Q),
     // V = (X_P + Z_P)(X_Q - Z_Q); 4 multiplications and 2 squarings.
-    CurvePoints Add(const CurvePoints& p, const CurvePoints& q, const CurvePoints& diff) const
+    Points Add(const Points& p, const Points& q, const Points& diff) const
     {
-        CurvePoints r;
+        Points r;
+#pragma GCC unroll 2
         for (int l = 0; l < LANES; ++l) {
-            const std::uint64_t u = m_.Mul(m_.Sub(p.x[l], p.z[l]), m_.Add(q.x[l], q.z[l]));
-            const std::uint64_t v = m_.Mul(m_.Add(p.x[l], p.z[l]), m_.Sub(q.x[l], q.z[l]));
+            const Value u = m_.Mul(m_.Sub(p.x[l], p.z[l]), m_.Add(q.x[l], q.z[l]));
+            const Value v = m_.Mul(m_.Add(p.x[l], p.z[l]), m_.Sub(q.x[l], q.z[l]));
             r.x[l] = m_.Mul(diff.z[l], m_.Square(m_.Add(u, v)));
             r.z[l] = m_.Mul(diff.x[l], m_.Square(m_.Sub(u, v)));
         }
@@ -70,12 +85,13 @@ public:
     }
 
     // The same when D = (x : 1): Z_D = 1 saves a multiplication.
-    CurvePoints AddUnitDifference(const CurvePoints& p, const CurvePoints& q, const std::uint64_t (&x)[LANES]) const
+    Points AddUnitDifference(const Points& p, const Points& q, const Value (&x)[LANES]) const
     {
-        CurvePoints r;
+        Points r;
+#pragma GCC unroll 2
         for (int l = 0; l < LANES; ++l) {
-            const std::uint64_t u = m_.Mul(m_.Sub(p.x[l], p.z[l]), m_.Add(q.x[l], q.z[l]));
-            const std::uint64_t v = m_.Mul(m_.Add(p.x[l], p.z[l]), m_.Sub(q.x[l], q.z[l]));
+            const Value u = m_.Mul(m_.Sub(p.x[l], p.z[l]), m_.Add(q.x[l], q.z[l]));
+            const Value v = m_.Mul(m_.Add(p.x[l], p.z[l]), m_.Sub(q.x[l], q.z[l]));
             r.x[l] = m_.Square(m_.Add(u, v));
             r.z[l] = m_.Mul(x[l], m_.Square(m_.Sub(u, v)));
         }
@@ -84,7 +100,7 @@ public:
 
 private:
     const Arith& m_;
-    std::uint64_t a24_[LANES];
+    Value a24_[LANES];
 };
 
 // Inverts values[0 .. count) in place (Montgomery forms) with one modular
@@ -141,7 +157,7 @@ inline std::uint64_t InvertAll(const Montgomery& mont, std::uint64_t* values, st
     return 1;
 }
 
-// Suyama's curves, one per lane, for the parameters sigma[l] (H. Suyama,
+// Suyama's curves, one per parameter sigma[l] (H. Suyama,
 // 1985; R. P. Brent, "Some integer factorization algorithms using elliptic
 // curves", 1986): u = sigma^2 - 5, v = 4 sigma, starting point x = u^3 / v^3,
 // (A + 2) / 4 = (v - u)^3 (3u + v) / (16 u^3 v). Their group orders are
@@ -150,18 +166,19 @@ inline std::uint64_t InvertAll(const Montgomery& mont, std::uint64_t* values, st
 // curve, and one inversion all the curves. Returns 1 with x and a24 set
 // (Montgomery forms), or a divisor g > 1 of n (possibly n) when some
 // denominator shares a factor with n.
-inline std::uint64_t SetUpSuyamaCurves(const Montgomery& mont, const std::uint64_t (&sigma)[LANES],
-                                       std::uint64_t (&x)[LANES], std::uint64_t (&a24)[LANES])
+template <int COUNT>
+std::uint64_t SetUpSuyamaCurves(const Montgomery& mont, const std::uint64_t (&sigma)[COUNT], std::uint64_t (&x)[COUNT],
+                                std::uint64_t (&a24)[COUNT])
 {
-    std::uint64_t u3[LANES];
-    std::uint64_t v3[LANES];
-    std::uint64_t sixteenU3V[LANES];
-    std::uint64_t numerator[LANES];
-    std::uint64_t denominator[LANES];
-    std::uint64_t prefix[LANES];
+    std::uint64_t u3[COUNT];
+    std::uint64_t v3[COUNT];
+    std::uint64_t sixteenU3V[COUNT];
+    std::uint64_t numerator[COUNT];
+    std::uint64_t denominator[COUNT];
+    std::uint64_t prefix[COUNT];
     const std::uint64_t five = mont.ToForm(5);
     const std::uint64_t sixteen = mont.ToForm(16);
-    for (int l = 0; l < LANES; ++l) {
+    for (int l = 0; l < COUNT; ++l) {
         const std::uint64_t s = mont.ToForm(sigma[l]);
         const std::uint64_t u = mont.Sub(mont.Square(s), five);
         const std::uint64_t v = mont.Add(mont.Add(s, s), mont.Add(s, s));
@@ -173,10 +190,10 @@ inline std::uint64_t SetUpSuyamaCurves(const Montgomery& mont, const std::uint64
         const std::uint64_t threeUPlusV = mont.Add(mont.Add(mont.Add(u, u), u), v);
         numerator[l] = mont.Mul(mont.Mul(mont.Square(vMinusU), vMinusU), threeUPlusV);
     }
-    if (const std::uint64_t g = InvertAll(mont, denominator, prefix, LANES); g != 1) {
+    if (const std::uint64_t g = InvertAll(mont, denominator, prefix, COUNT); g != 1) {
         return g;
     }
-    for (int l = 0; l < LANES; ++l) {
+    for (int l = 0; l < COUNT; ++l) {
         x[l] = mont.Mul(mont.Mul(u3[l], sixteenU3V[l]), denominator[l]);
         a24[l] = mont.Mul(numerator[l], mont.Mul(v3[l], denominator[l]));
     }

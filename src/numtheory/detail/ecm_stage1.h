@@ -10,7 +10,6 @@
 // compile time for each pair of bounds.
 #pragma once
 
-#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -23,8 +22,11 @@
 // static_assert below checks each multiplier).
 constexpr int MAX_MULTIPLIER_WORDS = 12;
 
+// A plain array rather than std::array: the wide curves' translation unit,
+// built for other instructions, must not emit a copy of any function that
+// other code shares (see ecm_wide.cpp).
 struct Multiplier {
-    std::array<std::uint64_t, MAX_MULTIPLIER_WORDS> words{};  // little-endian
+    std::uint64_t words[MAX_MULTIPLIER_WORDS]{};  // little-endian
     int bits = 0;
 };
 
@@ -56,15 +58,15 @@ constexpr Multiplier MakeMultiplier(int b0, int b1)
             continue;
         }
         std::uint64_t carry = 0;
-        for (auto& w : k.words) {
+        for (std::uint64_t& w : k.words) {
             const UInt128 t = static_cast<UInt128>(w) * power + carry;
             w = static_cast<std::uint64_t>(t);
             carry = static_cast<std::uint64_t>(t >> 64);
         }
     }
     for (int i = MAX_MULTIPLIER_WORDS - 1; i >= 0; --i) {
-        if (k.words[static_cast<std::size_t>(i)] != 0) {
-            k.bits = 64 * i + static_cast<int>(std::bit_width(k.words[static_cast<std::size_t>(i)]));
+        if (k.words[i] != 0) {
+            k.bits = 64 * i + static_cast<int>(std::bit_width(k.words[i]));
             break;
         }
     }
@@ -77,18 +79,24 @@ struct Stage1Multiplier {
     static_assert(K.bits > 1 && K.words[MAX_MULTIPLIER_WORDS - 1] == 0, "multiplier fits");
 };
 
-// Exchanges a and b when bit is 1, by masks rather than a branch: k's bits
-// would defeat branch prediction.
-inline void SwapIf(std::uint64_t bit, CurvePoints& a, CurvePoints& b)
+// Exchanges a and b when mask is all ones (and not when it is 0), by masks
+// rather than a branch: k's bits would defeat branch prediction. Other
+// residue types bring their own overload.
+inline void SwapValuesIf(std::uint64_t mask, std::uint64_t& a, std::uint64_t& b)
+{
+    const std::uint64_t t = (a ^ b) & mask;
+    a ^= t;
+    b ^= t;
+}
+
+template <typename Value>
+[[gnu::always_inline]] inline void SwapIf(std::uint64_t bit, CurvePointsOf<Value>& a, CurvePointsOf<Value>& b)
 {
     const std::uint64_t mask = 0 - bit;
+#pragma GCC unroll 2
     for (int l = 0; l < LANES; ++l) {
-        const std::uint64_t tx = (a.x[l] ^ b.x[l]) & mask;
-        const std::uint64_t tz = (a.z[l] ^ b.z[l]) & mask;
-        a.x[l] ^= tx;
-        b.x[l] ^= tx;
-        a.z[l] ^= tz;
-        b.z[l] ^= tz;
+        SwapValuesIf(mask, a.x[l], b.x[l]);
+        SwapValuesIf(mask, a.z[l], b.z[l]);
     }
 }
 
@@ -96,19 +104,21 @@ inline void SwapIf(std::uint64_t bit, CurvePoints& a, CurvePoints& b)
 // for the leading bits j of k, so R1 - R0 = P always and the sum needs only
 // x (Z = 1). Each bit costs one addition and one doubling.
 template <typename Arith>
-CurvePoints Ladder(const CurvePair<Arith>& curves, const std::uint64_t (&x)[LANES], const Multiplier& k)
+CurvePointsOf<ValueOf<Arith>> Ladder(const CurvePair<Arith>& curves, const ValueOf<Arith> (&x)[LANES],
+                                     const Multiplier& k)
 {
-    CurvePoints r0;
+    CurvePointsOf<ValueOf<Arith>> r0;
+#pragma GCC unroll 2
     for (int l = 0; l < LANES; ++l) {
         r0.x[l] = x[l];
         r0.z[l] = curves.Arithmetic().One();
     }
-    CurvePoints r1 = curves.Double(r0);
+    CurvePointsOf<ValueOf<Arith>> r1 = curves.Double(r0);
     // Rather than branching on each bit, the pair is swapped when the bit
     // differs from the previous one, and the step always doubles R0.
     std::uint64_t previous = 0;
     for (int i = k.bits - 2; i >= 0; --i) {
-        const std::uint64_t bit = (k.words[static_cast<std::size_t>(i / 64)] >> (i % 64)) & 1;
+        const std::uint64_t bit = (k.words[i / 64] >> (i % 64)) & 1;
         SwapIf(previous ^ bit, r0, r1);
         previous = bit;
         r1 = curves.AddUnitDifference(r0, r1, x);
@@ -126,6 +136,7 @@ std::uint64_t ContinueStage1(const Montgomery& mont, const CurvePair<Arith>& cur
 {
     std::uint64_t z[LANES];
     std::uint64_t prefix[LANES];
+#pragma GCC unroll 2
     for (int l = 0; l < LANES; ++l) {
         z[l] = q.z[l];
     }
@@ -133,6 +144,7 @@ std::uint64_t ContinueStage1(const Montgomery& mont, const CurvePair<Arith>& cur
         return d;
     }
     std::uint64_t x[LANES];
+#pragma GCC unroll 2
     for (int l = 0; l < LANES; ++l) {
         x[l] = mont.Mul(q.x[l], z[l]);
     }

@@ -17,7 +17,6 @@
 // are chosen at compile time for each pair of bounds.
 #pragma once
 
-#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -36,14 +35,19 @@ constexpr int MAX_BABIES = 24;
 using BabyMask = std::uint32_t;
 static_assert(MAX_BABIES <= 32, "one bit per baby step");
 
-// The j < D / 2 coprime to D, ascending.
-constexpr std::array<int, MAX_BABIES> MakeBabies(int d)
+// The j < D / 2 coprime to D, ascending. Plain arrays here and in the plan,
+// as in the stage 1 multiplier (ecm_stage1.h).
+struct BabySteps {
+    int j[MAX_BABIES]{};
+};
+
+constexpr BabySteps MakeBabies(int d)
 {
-    std::array<int, MAX_BABIES> b{};
-    std::size_t k = 0;
+    BabySteps b;
+    int k = 0;
     for (int j = 1; j < d / 2; j += 2) {
         if (j % 3 != 0 && j % 5 != 0 && (d % 7 != 0 || j % 7 != 0)) {
-            b[k++] = j;
+            b.j[k++] = j;
         }
     }
     return b;
@@ -55,9 +59,9 @@ template <int B1, int B2>
 struct Stage2Plan {
     static constexpr int D = GiantStepFor(B2);
     static constexpr int BABY_COUNT = BabyCountFor(D);
-    static constexpr std::array<int, MAX_BABIES> BABY = MakeBabies(D);
+    static constexpr BabySteps BABY = MakeBabies(D);
     static constexpr int GIANTS = (B2 + D / 2) / D + 1;
-    std::array<BabyMask, GIANTS> masks{};
+    BabyMask masks[GIANTS]{};
 };
 
 template <int B1, int B2>
@@ -68,14 +72,14 @@ constexpr Stage2Plan<B1, B2> MakeStage2Plan()
     for (int m = 1; m < Plan::GIANTS; ++m) {
         BabyMask mask = 0;
         for (int i = 0; i < Plan::BABY_COUNT; ++i) {
-            const int j = Plan::BABY[static_cast<std::size_t>(i)];
+            const int j = Plan::BABY.j[i];
             for (const int q : {Plan::D * m - j, Plan::D * m + j}) {
                 if (q > B1 && q <= B2 && IsPrimeByTrialDivision(static_cast<std::uint64_t>(q))) {
                     mask |= BabyMask{1} << i;
                 }
             }
         }
-        plan.masks[static_cast<std::size_t>(m)] = mask;
+        plan.masks[m] = mask;
     }
     return plan;
 }
@@ -89,14 +93,14 @@ struct Stage2Tables {
 // mod 6 (the others share a factor 3 with D). Each is [j - 6]Q + [6]Q with
 // difference [j - 12]Q (x([-1]Q) = x(Q)), a third fewer additions than
 // walking every odd j by 2Q. Also returns [2]Q, which the giant steps need.
-template <int D, typename Arith>
-void MakeBabySteps(const CurvePair<Arith>& curves, const CurvePoints& q, CurvePoints (&odd)[D / 4 + 1], CurvePoints& q2)
+template <int D, typename Arith, typename Points = CurvePointsOf<ValueOf<Arith>>>
+void MakeBabySteps(const CurvePair<Arith>& curves, const Points& q, Points (&odd)[D / 4 + 1], Points& q2)
 {
     odd[0] = q;
     q2 = curves.Double(q);
-    const CurvePoints q3 = curves.Add(q2, q, q);
+    const Points q3 = curves.Add(q2, q, q);
     odd[2] = curves.Add(q3, q2, q);  // [5]Q
-    const CurvePoints q6 = curves.Double(q3);
+    const Points q6 = curves.Double(q3);
     odd[3] = curves.Add(q6, q, odd[2]);  // [7]Q
     for (int j = 11; j < D / 2; j += 2) {
         if (j % 3 != 0) {
@@ -109,13 +113,13 @@ void MakeBabySteps(const CurvePair<Arith>& curves, const CurvePoints& q, CurvePo
 // D = 60, where [D / 2]Q or [15]Q = [D / 2 - 2]Q + [2]Q with difference
 // [D / 2 - 4]Q; G(2) = 2 G(1), G(m + 1) = G(m) + G(1) with difference
 // G(m - 1).
-template <int D, int GIANTS, typename Arith>
-void MakeGiantSteps(const CurvePair<Arith>& curves, const CurvePoints (&odd)[D / 4 + 1], const CurvePoints& q2,
-                    CurvePoints (&giant)[GIANTS])
+template <int D, int GIANTS, typename Arith, typename Points = CurvePointsOf<ValueOf<Arith>>>
+void MakeGiantSteps(const CurvePair<Arith>& curves, const Points (&odd)[D / 4 + 1], const Points& q2,
+                    Points (&giant)[GIANTS])
 {
     static_assert(D == 210 || D == 60);
     constexpr int HALF = D == 210 ? 105 : 15;
-    const CurvePoints half = curves.Add(odd[(HALF - 2) / 2], q2, odd[(HALF - 4) / 2]);
+    const Points half = curves.Add(odd[(HALF - 2) / 2], q2, odd[(HALF - 4) / 2]);
     giant[1] = D == 210 ? curves.Double(half) : curves.Double(curves.Double(half));
     giant[2] = curves.Double(giant[1]);
     for (int m = 3; m < GIANTS; ++m) {
@@ -148,7 +152,7 @@ void RunStage2(const Montgomery& mont, const CurvePair<Arith>& curves, const Cur
     std::uint64_t prefix[LANES * POINTS];
     for (int l = 0; l < LANES; ++l) {
         for (int i = 0; i < BABY_COUNT; ++i) {
-            z[l * POINTS + i] = odd[Plan::BABY[static_cast<std::size_t>(i)] / 2].z[l];
+            z[l * POINTS + i] = odd[Plan::BABY.j[i] / 2].z[l];
         }
         for (int m = 1; m < GIANTS; ++m) {
             z[l * POINTS + BABY_COUNT + m - 1] = giant[m].z[l];
@@ -163,7 +167,7 @@ void RunStage2(const Montgomery& mont, const CurvePair<Arith>& curves, const Cur
     std::uint64_t babyX[LANES][BABY_COUNT];
     for (int l = 0; l < LANES; ++l) {
         for (int i = 0; i < BABY_COUNT; ++i) {
-            babyX[l][i] = arith.Mul(odd[Plan::BABY[static_cast<std::size_t>(i)] / 2].x[l], z[l * POINTS + i]);
+            babyX[l][i] = arith.Mul(odd[Plan::BABY.j[i] / 2].x[l], z[l * POINTS + i]);
         }
     }
 
@@ -177,7 +181,7 @@ void RunStage2(const Montgomery& mont, const CurvePair<Arith>& curves, const Cur
         product[l][1] = arith.One();
     }
     for (int m = 1; m < GIANTS; ++m) {
-        const BabyMask mask = Stage2Tables<B1, B2>::PLAN.masks[static_cast<std::size_t>(m)];
+        const BabyMask mask = Stage2Tables<B1, B2>::PLAN.masks[m];
         if (mask == 0) {
             continue;
         }

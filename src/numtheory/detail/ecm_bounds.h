@@ -1,0 +1,45 @@
+// The bounds of the elliptic-curve method for each size of n, shared by the
+// scalar curves (ecm.cpp) and the wide ones (ecm_wide.cpp).
+#pragma once
+
+struct Bounds {
+    int b1;
+    int b2;
+};
+
+// Per size of n: the bounds of the first pair of curves' short first level
+// and those of every curve. The first level is a cheap look for the
+// factors of 11 to 22 bits that a random value's cofactor often has; when
+// it finds nothing only its stage 2 is lost, since stage 1 is continued to
+// the full B1. Each row's bounds are those with the fewest processor
+// instructions per split (curves needed times instructions per curve) on
+// products of two primes of half its size, and the first level's on random
+// values; near the optimum the cost is flat, within a few percent over a
+// wide range of B1 and B2. The measurements are in bench/README.md.
+//
+// Above 58 bits, where products of two primes need the most curves, the
+// curves after the first pair run sixteen at a time when the processor
+// allows (ecm_wide.h), with bounds of their own (wide). The first pair then
+// only looks at the first level's bounds, and its stage 1 is not continued.
+struct SizeClass {
+    int maxBits;  // for n up to this many bits
+    Bounds first;
+    Bounds every;
+    Bounds wide;  // of the wide curves; {0, 0} where they are not used
+};
+constexpr SizeClass SIZE_CLASSES[] = {
+    // Factors up to 23 and 25 bits: below 50 bits a shorter first level
+    // pays for itself.
+    {46, {20, 600}, {35, 2000}, {0, 0}},
+    {50, {20, 600}, {50, 3000}, {0, 0}},
+    // Factors up to 29 bits. Random values' cofactors of this size, mostly
+    // with one small and one large prime, favour these over larger bounds.
+    {58, {25, 1000}, {85, 6000}, {0, 0}},
+    // Factors up to 31 bits: at these bounds a curve succeeds often enough
+    // that the 200 curves practically never all fail on a product of two
+    // such primes (it would then fall to rho, many times slower).
+    {62, {25, 1000}, {125, 8000}, {125, 8000}},
+    // Factors up to 32 bits: about 6.9 curves per product of two of them.
+    {64, {25, 1000}, {150, 10000}, {150, 10000}},
+};
+constexpr int SIZE_CLASS_COUNT = sizeof(SIZE_CLASSES) / sizeof(SIZE_CLASSES[0]);

@@ -1,0 +1,43 @@
+// Sixteen elliptic curves modulo the same n at once, on processors with
+// AVX-512 IFMA (ecm_wide.cpp): two vectors of eight residues advanced in
+// lockstep, as the scalar curves pair two residues. A product of eight
+// residues costs about as much as two scalar ones, so a batch of sixteen
+// curves costs about as much as four or five scalar curves; the batch wastes
+// the curves after the first that succeeds, but the number of batches a
+// product of two primes needs falls far faster than the number of curves,
+// which is what shortens the tail (bench/README.md, "Wide curves").
+#pragma once
+
+#include <cstdint>
+
+#include "numtheory/detail/wide_modulus.h"
+
+constexpr int WIDE_CURVES = 16;
+
+// True when the processor has AVX-512 F and IFMA and the operating system
+// saves the vector registers. Worked out on the first call and constant
+// afterwards.
+bool WideCurvesAvailable();
+
+// What one batch leaves for the caller's gcds, per curve: residues modulo n
+// that are the curve's Z after stage 1 and its stage-2 product (which
+// includes that Z), each times a unit.
+struct WideBatchResult {
+    std::uint64_t stage1Z[WIDE_CURVES];
+    std::uint64_t stage2[WIDE_CURVES];
+};
+
+// Runs stage 1 and stage 2 with the bounds of SIZE_CLASSES[sizeClass]
+// (ecm_bounds.h; only the classes with WIDE set) on the curves with starting
+// points (x[i] : 1) and constants a24[i], given as residues times 2^104 mod
+// n. Returns 1 with every result set, or, when stage 2's points could not be
+// brought to Z = 1, the gcd d > 1 of n and their product (possibly n), with
+// only stage1Z set. Call only when WideCurvesAvailable().
+std::uint64_t RunWideCurves(const WideModulus& modulus, int sizeClass, const std::uint64_t (&x)[WIDE_CURVES],
+                            const std::uint64_t (&a24)[WIDE_CURVES], WideBatchResult& result);
+
+// Defined with the scalar curves (ecm.cpp), which have the modular inverse:
+// replaces each of values[0 .. count), residues times 2^104 mod n below n,
+// by its inverse in the same form. Returns 1, or gcd(product, n) > 1 with
+// values unspecified.
+std::uint64_t InvertWideForms(const WideModulus& modulus, std::uint64_t* values, int count);

@@ -1,0 +1,142 @@
+// The wide curves (sixteen at once on AVX-512 IFMA) must compute exactly
+// what the scalar curves compute: the same points after stage 1 and the
+// same stage-2 products, residue for residue. On a processor without the
+// instructions these tests are skipped; the driver then never calls them.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "numtheory/detail/ecm.h"
+#include "numtheory/detail/ecm_bounds.h"
+#include "numtheory/detail/ecm_curves.h"
+#include "numtheory/detail/ecm_stage1.h"
+#include "numtheory/detail/ecm_stage2.h"
+#include "numtheory/detail/ecm_wide.h"
+#include "numtheory/detail/montgomery.h"
+#include "numtheory/numtheory.h"
+#include "support/balanced_semiprimes.h"
+
+namespace {
+
+constexpr int CLASS_64 = SIZE_CLASS_COUNT - 1;
+constexpr Bounds BOUNDS_64 = SIZE_CLASSES[CLASS_64].wide;
+
+WideModulus MakeModulus(const Montgomery& mont)
+{
+    const std::uint64_t n = mont.Modulus();
+    return {n, (0 - InverseMod2To64(n)) & ((std::uint64_t{1} << 52) - 1),
+            static_cast<std::uint64_t>((static_cast<UInt128>(mont.One()) << 40) % n)};
+}
+
+// x 2^64 mod n (the scalar form) as x 2^104 mod n (the wide form).
+std::uint64_t WideForm(const Montgomery& mont, std::uint64_t scalarForm)
+{
+    return mont.Mul(scalarForm, MakeModulus(mont).rModN);
+}
+
+// Each modulus runs sixteen Suyama curves through both; the residues the
+// wide batch reports for each curve must be the scalar ones in wide form.
+// The moduli are primes, so that no curve splits them and every residue is
+// reported: the largest below 2^59, 2^62 and 2^64 (where 2n no longer fits
+// a word), whose low limbs are all ones or nearly, and two whose limbs are
+// not (the low limb of 2n then often falls below that of a difference's
+// subtrahend, and the borrow is taken); and a product of two 32-bit primes
+// that these curves do not split.
+TEST(WideCurves, MatchTheScalarCurvesResidueForResidue)
+{
+    if (!WideCurvesAvailable()) {
+        GTEST_SKIP() << "no AVX-512 IFMA on this processor";
+    }
+    const std::uint64_t moduli[] = {
+        (std::uint64_t{1} << 59) - 55,     (std::uint64_t{1} << 62) - 57,     18446744073709551557ull,
+        NextPrimeFrom(0x0B504F333F9DE648), NextPrimeFrom(0xB504F333F9DE6484), 4294967291ull * 4294967279ull,
+    };
+    for (const std::uint64_t n : moduli) {
+        const Montgomery mont(n);
+        std::uint64_t sigma[WIDE_CURVES];
+        for (int i = 0; i < WIDE_CURVES; ++i) {
+            sigma[i] = 1000 + static_cast<std::uint64_t>(i);
+        }
+        std::uint64_t x[WIDE_CURVES];
+        std::uint64_t a24[WIDE_CURVES];
+        ASSERT_EQ(SetUpSuyamaCurves(mont, sigma, x, a24), 1u) << n;
+
+        std::uint64_t wideX[WIDE_CURVES];
+        std::uint64_t wideA24[WIDE_CURVES];
+        for (int i = 0; i < WIDE_CURVES; ++i) {
+            wideX[i] = WideForm(mont, x[i]);
+            wideA24[i] = WideForm(mont, a24[i]);
+        }
+        WideBatchResult wide{};
+        ASSERT_EQ(RunWideCurves(MakeModulus(mont), CLASS_64, wideX, wideA24, wide), 1u) << n;
+
+        for (int pair = 0; pair < WIDE_CURVES / LANES; ++pair) {
+            const std::uint64_t pairX[LANES] = {x[LANES * pair], x[LANES * pair + 1]};
+            const std::uint64_t pairA24[LANES] = {a24[LANES * pair], a24[LANES * pair + 1]};
+            const CurvePair<Montgomery> curves(mont, pairA24);
+            const CurvePoints q = Ladder(curves, pairX, Stage1Multiplier<1, BOUNDS_64.b1>::K);
+            for (int l = 0; l < LANES; ++l) {
+                const int curve = LANES * pair + l;
+                EXPECT_EQ(wide.stage1Z[curve], WideForm(mont, q.z[l])) << n << ", curve " << curve;
+            }
+            // The scalar stage 2 reports only gcds; its product is rebuilt
+            // here from the same plan.
+            using Plan = Stage2Plan<BOUNDS_64.b1, BOUNDS_64.b2>;
+            CurvePoints odd[Plan::D / 4 + 1];
+            CurvePoints q2;
+            MakeBabySteps<Plan::D>(curves, q, odd, q2);
+            CurvePoints giant[Plan::GIANTS];
+            MakeGiantSteps<Plan::D, Plan::GIANTS>(curves, odd, q2, giant);
+            for (int l = 0; l < LANES; ++l) {
+                std::uint64_t product = q.z[l];
+                for (int m = 1; m < Plan::GIANTS; ++m) {
+                    const BabyMask mask = Stage2Tables<BOUNDS_64.b1, BOUNDS_64.b2>::PLAN.masks[m];
+                    for (int i = 0; i < Plan::BABY_COUNT; ++i) {
+                        if ((mask >> i) & 1) {
+                            const CurvePoints& baby = odd[Plan::BABY.j[i] / 2];
+                            // x_G / z_G - x_j / z_j, times z_G z_j
+                            const std::uint64_t cross =
+                                mont.Sub(mont.Mul(giant[m].x[l], baby.z[l]), mont.Mul(baby.x[l], giant[m].z[l]));
+                            const std::uint64_t zz = mont.Mul(giant[m].z[l], baby.z[l]);
+                            product = mont.Mul(product, cross);
+                            std::uint64_t g = 0;
+                            const std::uint64_t inverse = InverseModN(mont.FromForm(zz), n, &g);
+                            ASSERT_EQ(g, 1u) << n;
+                            product = mont.Mul(product, mont.ToForm(inverse));
+                        }
+                    }
+                }
+                const int curve = LANES * pair + l;
+                EXPECT_EQ(wide.stage2[curve], WideForm(mont, product)) << n << ", curve " << curve;
+            }
+        }
+    }
+}
+
+// Above 58 bits the driver runs the wide curves after one scalar pair: each
+// balanced product must still be split with a right divisor, practically
+// always within the first batch or two, and never needing more than four.
+// A fault in stage 2 (say, no pair counted) roughly triples the batches.
+TEST(WideCurves, SplitBalancedSemiprimesWithinAFewBatches)
+{
+    if (!WideCurvesAvailable()) {
+        GTEST_SKIP() << "no AVX-512 IFMA on this processor";
+    }
+    constexpr int SAMPLES = 150;
+    constexpr int MOST_BATCHES = 4;
+    constexpr double AVERAGE_BATCHES = 1.3;
+    for (const int bits : {59, 62, 64}) {
+        long batches = 0;
+        for (const Semiprime& s : BalancedSemiprimes(bits, SAMPLES, 700 + static_cast<std::uint64_t>(bits))) {
+            int curves = 0;
+            const std::uint64_t d = FindFactorEcm(s.p * s.q, &curves);
+            ASSERT_TRUE(d == s.p || d == s.q) << s.p << " * " << s.q << " gave " << d;
+            const int batch = (curves - LANES + WIDE_CURVES - 1) / WIDE_CURVES;
+            EXPECT_LE(batch, MOST_BATCHES) << s.p << " * " << s.q;
+            batches += batch;
+        }
+        EXPECT_LE(static_cast<double>(batches) / SAMPLES, AVERAGE_BATCHES) << bits << " bits";
+    }
+}
+
+}  // namespace
