@@ -40,6 +40,9 @@ constexpr SizeClass SIZE_CLASSES[] = {
     // such primes (it would then fall to rho, many times slower).
     {62, {25, 1000}, {125, 8000}, {125, 8000}},
     // Factors up to 32 bits: about 6.9 curves per product of two of them.
-    {64, {25, 1000}, {150, 10000}, {150, 10000}},
+    // The wide curves' batch of sixteen fails on about 3.4% of such
+    // products at 175/12000 (6% at 150/10000) for 16% more work: fewer
+    // products need four batches or more, the tail the bounds are set for.
+    {64, {25, 1000}, {150, 10000}, {175, 12000}},
 };
 constexpr int SIZE_CLASS_COUNT = sizeof(SIZE_CLASSES) / sizeof(SIZE_CLASSES[0]);

@@ -111,8 +111,8 @@ void MakeBabySteps(const CurvePair<Arith>& curves, const Points& q, Points (&odd
 
 // Giant steps G(m) = [D m]Q: G(1) = 2 [105]Q for D = 210 or 4 [15]Q for
 // D = 60, where [D / 2]Q or [15]Q = [D / 2 - 2]Q + [2]Q with difference
-// [D / 2 - 4]Q; G(2) = 2 G(1), G(m + 1) = G(m) + G(1) with difference
-// G(m - 1).
+// [D / 2 - 4]Q; G(2) = 2 G(1), G(3) = G(2) + G(1), G(4) = 2 G(2), and
+// G(m) = G(m - 2) + G(2) with difference G(m - 4).
 template <int D, int GIANTS, typename Arith, typename Points = CurvePointsOf<ValueOf<Arith>>>
 void MakeGiantSteps(const CurvePair<Arith>& curves, const Points (&odd)[D / 4 + 1], const Points& q2,
                     Points (&giant)[GIANTS])
@@ -121,9 +121,14 @@ void MakeGiantSteps(const CurvePair<Arith>& curves, const Points (&odd)[D / 4 + 
     constexpr int HALF = D == 210 ? 105 : 15;
     const Points half = curves.Add(odd[(HALF - 2) / 2], q2, odd[(HALF - 4) / 2]);
     giant[1] = D == 210 ? curves.Double(half) : curves.Double(curves.Double(half));
+    static_assert(GIANTS >= 5);
     giant[2] = curves.Double(giant[1]);
-    for (int m = 3; m < GIANTS; ++m) {
-        giant[m] = curves.Add(giant[m - 1], giant[1], giant[m - 2]);
+    giant[3] = curves.Add(giant[2], giant[1], giant[1]);
+    giant[4] = curves.Double(giant[2]);
+    // Two chains, over the odd and the even m, each adding G(2): each step
+    // waits on the one two before, so the chains' products interleave.
+    for (int m = 5; m < GIANTS; ++m) {
+        giant[m] = curves.Add(giant[m - 2], giant[2], giant[m - 4]);
     }
 }
 

@@ -35,48 +35,65 @@ void StoreAll(const WideMontgomery& arith, std::uint64_t n, const WideValue (&v)
 
 // Brings the points to Z = 1 as the scalar stage 2 does (one inversion for
 // all), but the products of the simultaneous inversion run on the vectors:
-// a chain over the points for each vector, in lockstep, and only the
+// for each vector, two chains over the halves of the points, in lockstep
+// (a chain of dependent products runs at their latency), and only the
 // sixteen totals go to the scalar inverse. z is replaced by 1/z.
 template <int POINTS>
 std::uint64_t InvertPoints(const WideMontgomery& arith, const WideModulus& modulus, WideValue (&z)[LANES][POINTS])
 {
+    constexpr int HALF = POINTS / 2;  // chains [0, HALF) and [HALF, POINTS)
+    static_assert(HALF >= 1 && POINTS - HALF <= HALF + 1);
     WideValue prefix[LANES][POINTS];
 #pragma GCC unroll 2
     for (int l = 0; l < LANES; ++l) {
         prefix[l][0] = z[l][0];
+        prefix[l][HALF] = z[l][HALF];
     }
-    for (int i = 1; i < POINTS; ++i) {
+    for (int i = 1; i < POINTS - HALF; ++i) {
 #pragma GCC unroll 2
         for (int l = 0; l < LANES; ++l) {
-            prefix[l][i] = arith.Mul(prefix[l][i - 1], z[l][i]);
+            if (i < HALF) {
+                prefix[l][i] = arith.Mul(prefix[l][i - 1], z[l][i]);
+            }
+            prefix[l][HALF + i] = arith.Mul(prefix[l][HALF + i - 1], z[l][HALF + i]);
         }
     }
     WideValue totals[LANES];
 #pragma GCC unroll 2
     for (int l = 0; l < LANES; ++l) {
-        totals[l] = prefix[l][POINTS - 1];
+        totals[l] = arith.Mul(prefix[l][HALF - 1], prefix[l][POINTS - 1]);
     }
     std::uint64_t inverses[WIDE_CURVES];
     StoreAll(arith, modulus.n, totals, inverses);
     if (const std::uint64_t g = InvertWideForms(modulus, inverses, WIDE_CURVES); g != 1) {
         return g;
     }
-    WideValue inverse[LANES];  // (z_0 ... z_i)^-1, from the last point down
+    // (z_0 ... z_i)^-1 of each chain, from its last point down.
+    WideValue first[LANES];
+    WideValue second[LANES];
 #pragma GCC unroll 2
     for (int l = 0; l < LANES; ++l) {
-        inverse[l] = arith.Load(inverses + l * WIDE_LANE_RESIDUES);
+        const WideValue both = arith.Load(inverses + l * WIDE_LANE_RESIDUES);
+        first[l] = arith.Mul(both, prefix[l][POINTS - 1]);
+        second[l] = arith.Mul(both, prefix[l][HALF - 1]);
     }
-    for (int i = POINTS - 1; i > 0; --i) {
+    for (int i = POINTS - HALF - 1; i > 0; --i) {
 #pragma GCC unroll 2
         for (int l = 0; l < LANES; ++l) {
-            const WideValue value = z[l][i];
-            z[l][i] = arith.Mul(inverse[l], prefix[l][i - 1]);
-            inverse[l] = arith.Mul(inverse[l], value);
+            const WideValue value = z[l][HALF + i];
+            z[l][HALF + i] = arith.Mul(second[l], prefix[l][HALF + i - 1]);
+            second[l] = arith.Mul(second[l], value);
+            if (i < HALF) {
+                const WideValue firstValue = z[l][i];
+                z[l][i] = arith.Mul(first[l], prefix[l][i - 1]);
+                first[l] = arith.Mul(first[l], firstValue);
+            }
         }
     }
 #pragma GCC unroll 2
     for (int l = 0; l < LANES; ++l) {
-        z[l][0] = inverse[l];
+        z[l][0] = first[l];
+        z[l][HALF] = second[l];
     }
     return 1;
 }
