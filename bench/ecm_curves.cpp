@@ -1,17 +1,20 @@
 // Curves per split and cost per split of the elliptic-curve method on
 // products of two equal-sized primes of one size: the figures behind the
-// bounds table of src/numtheory/detail/ecm.cpp. Prints the average, the
-// 99.9th percentile and the largest number of curves, and the processor
-// time per product (best of `rounds` passes). For exact costs, run one pass
-// under callgrind and read FindFactorEcm's inclusive count:
+// bounds table of src/numtheory/detail/ecm_bounds.h. Prints the average,
+// the 99.9th percentile and the largest number of curves, and the processor
+// time per product (best of `rounds` passes). --scalar keeps to the scalar
+// curves where the wide ones would run. For exact costs of the scalar
+// curves (valgrind runs no AVX-512, so the wide ones never run under it),
+// run one pass under callgrind and read FindFactorEcm's inclusive count:
 //
-//   ecm_curves BITS [COUNT [ROUNDS]]        (defaults: 1000 products, 5 passes)
+//   ecm_curves BITS [COUNT [ROUNDS]] [--scalar]   (defaults: 1000 products, 5 passes)
 //   valgrind --tool=callgrind --callgrind-out-file=/tmp/ecm.out ecm_curves 62 1000 1
 //   callgrind_annotate --inclusive=yes /tmp/ecm.out | grep 'FindFactorEcm(unsigned long, int\*)'
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <vector>
 
@@ -32,8 +35,13 @@ double ProcessSeconds()
 
 int main(int argc, char** argv)
 {
+    CurveWidth width = CurveWidth::WIDEST;
+    if (argc > 1 && std::strcmp(argv[argc - 1], "--scalar") == 0) {
+        width = CurveWidth::SCALAR;
+        --argc;
+    }
     if (argc < 2) {
-        std::fprintf(stderr, "usage: ecm_curves BITS [COUNT [ROUNDS]]\n");
+        std::fprintf(stderr, "usage: ecm_curves BITS [COUNT [ROUNDS]] [--scalar]\n");
         return 2;
     }
     const int bits = std::atoi(argv[1]);
@@ -52,7 +60,7 @@ int main(int argc, char** argv)
         const double start = ProcessSeconds();
         for (const std::uint64_t n : products) {
             int used = 0;
-            if (FindFactorEcm(n, &used) == 0) {
+            if (FindFactorEcm(n, &used, width) == 0) {
                 std::printf("no factor of %llu\n", static_cast<unsigned long long>(n));
             }
             curves.push_back(used);
@@ -64,7 +72,7 @@ int main(int argc, char** argv)
     for (const int c : curves) {
         total += c;
     }
-    std::printf("%d bits, %d products: %.2f curves on average, p99.9 %d, max %d; %.2f us per product\n", bits, count,
+    std::printf("%d bits, %d products%s: %.2f curves on average, p99.9 %d, max %d; %.2f us per product\n", bits, count, width == CurveWidth::SCALAR ? " (scalar curves)" : "",
                 total / count, curves[static_cast<std::size_t>(count) * 999 / 1000], curves.back(), best / count * 1e6);
     return 0;
 }

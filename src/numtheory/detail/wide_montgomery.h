@@ -6,10 +6,10 @@
 // instructions.
 //
 // The bounds that let every correction go: a product's inputs may be any
-// values below 2^66 (limbs normalized), and since m < R the reduction's
-// result (a b + m n) / R is below a b / 2^104 + n < n + 2^28. A sum of two
-// results is below 2n + 2^29 and a difference a + 2n - b lies in
-// (n - 2^28, 3n + 2^28), positive since n > 2^34; both are below 2^66
+// values below 2^66 (a high limb below 2^14), and since m < R the
+// reduction's result (a b + m n) / R is below a b / 2^104 + n < n + 2^28.
+// A sum of two results is below 2n + 2^29 and a difference a + 2n - b lies
+// in (n - 2^28, 3n + 2^28), positive since n > 2^34; both are below 2^66
 // again. So, as for the lazy scalar classes (montgomery_lazy.h), sums and
 // differences of products' results are only good as factors of products.
 #pragma once
@@ -48,6 +48,7 @@ public:
     // of the limbs (a1 b1 < 2^28 has no high part), then two reduction steps
     // of 52 bits each; the multiply-adds read only the low 52 bits of their
     // operands, so t1's own low bits give the second step's multiplier.
+    // 15 multiply-adds, 13 for a square.
     WideValue Mul(const WideValue& a, const WideValue& b) const
     {
         const __m512i zero = _mm512_setzero_si512();
@@ -62,23 +63,25 @@ public:
     }
 
     // Montgomery reduction of t0 + t1 2^52 + t2 2^104 (t0 < 2^52, t1 < 2^55,
-    // t2 < 2^30) by 2^104.
+    // t2 < 2^30) by 2^104, in two steps of 52 bits. Each step's low limb
+    // plus (m n0) mod 2^52 is by construction 0 or exactly 2^52, so its
+    // carry is 1 exactly when the limb is not 0: (limb + 2^52 - 1) >> 52,
+    // which saves computing (m n0) mod 2^52 at all. The second step's limb
+    // t1 also has bits above 52, which the same sum carries along.
     WideValue Reduce(__m512i t0, __m512i t1, __m512i t2) const
     {
         const __m512i zero = _mm512_setzero_si512();
         const __m512i m0 = _mm512_madd52lo_epu64(zero, t0, negativeInverse_);
-        t0 = _mm512_madd52lo_epu64(t0, m0, n0_);  // a multiple of 2^52
         t1 = _mm512_madd52hi_epu64(t1, m0, n0_);
         t1 = _mm512_madd52lo_epu64(t1, m0, n1_);
         t2 = _mm512_madd52hi_epu64(t2, m0, n1_);
-        t1 = _mm512_add_epi64(t1, ShiftRight52(t0));
+        t1 = _mm512_add_epi64(t1, ShiftRight52(_mm512_add_epi64(t0, mask_)));
 
         const __m512i m1 = _mm512_madd52lo_epu64(zero, t1, negativeInverse_);
-        t1 = _mm512_madd52lo_epu64(t1, m1, n0_);  // low 52 bits now 0
         t2 = _mm512_madd52hi_epu64(t2, m1, n0_);
         t2 = _mm512_madd52lo_epu64(t2, m1, n1_);
         const __m512i t3 = _mm512_madd52hi_epu64(zero, m1, n1_);
-        t2 = _mm512_add_epi64(t2, ShiftRight52(t1));
+        t2 = _mm512_add_epi64(t2, ShiftRight52(_mm512_add_epi64(t1, mask_)));
         return {_mm512_and_si512(t2, mask_), _mm512_add_epi64(t3, ShiftRight52(t2))};
     }
 
@@ -96,20 +99,23 @@ public:
     }
 
     // For results of Mul: a + b, and a - b + 2n with the borrow of the low
-    // limb (an arithmetic shift) taken into the high one.
+    // limb (an arithmetic shift) taken into the high one. The low limb is
+    // left with the bits that moved into the high one: these results only
+    // ever go to Mul, whose multiply-adds read the low 52 bits alone.
     WideValue Add(const WideValue& a, const WideValue& b) const
     {
         const __m512i low = _mm512_add_epi64(a.lo, b.lo);
-        return {_mm512_and_si512(low, mask_), _mm512_add_epi64(_mm512_add_epi64(a.hi, b.hi), ShiftRight52(low))};
+        return {low, _mm512_add_epi64(_mm512_add_epi64(a.hi, b.hi), ShiftRight52(low))};
     }
     WideValue Sub(const WideValue& a, const WideValue& b) const
     {
         const __m512i low = _mm512_sub_epi64(_mm512_add_epi64(a.lo, twoN_.lo), b.lo);
         const __m512i high = _mm512_sub_epi64(_mm512_add_epi64(a.hi, twoN_.hi), b.hi);
-        return {_mm512_and_si512(low, mask_), _mm512_add_epi64(high, ShiftRight52Signed(low))};
+        return {low, _mm512_add_epi64(high, ShiftRight52Signed(low))};
     }
 
-    // Residues below 2^64 (any form) into limbs, and back, reduced below n.
+    // Residues below 2^64 (any form) into limbs, and results of Mul back,
+    // reduced below n.
     WideValue Load(const std::uint64_t* values) const
     {
         const __m512i v = _mm512_loadu_si512(values);
