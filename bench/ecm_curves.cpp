@@ -72,7 +72,8 @@ int main(int argc, char** argv)
     for (const int c : curves) {
         total += c;
     }
-    std::printf("%d bits, %d products%s: %.2f curves on average, p99.9 %d, max %d; %.2f us per product\n", bits, count, width == CurveWidth::SCALAR ? " (scalar curves)" : "",
-                total / count, curves[static_cast<std::size_t>(count) * 999 / 1000], curves.back(), best / count * 1e6);
+    std::printf("%d bits, %d products%s: %.2f curves on average, p99.9 %d, max %d; %.2f us per product\n", bits, count,
+                width == CurveWidth::SCALAR ? " (scalar curves)" : "", total / count,
+                curves[static_cast<std::size_t>(count) * 999 / 1000], curves.back(), best / count * 1e6);
     return 0;
 }

@@ -45,6 +45,19 @@ std::uint64_t Found(const std::uint64_t (&g)[LANES], std::uint64_t n)
     return 0;
 }
 
+// Suyama's curves for the parameters firstSigma, firstSigma + 1, ...: 1 with
+// x and a24 set, or a divisor of n (n itself when a curve is degenerate).
+template <int COUNT>
+std::uint64_t SetUpCurvesFrom(const Montgomery& mont, std::uint64_t firstSigma, std::uint64_t (&x)[COUNT],
+                              std::uint64_t (&a24)[COUNT])
+{
+    std::uint64_t sigma[COUNT];
+    for (int i = 0; i < COUNT; ++i) {
+        sigma[i] = firstSigma + static_cast<std::uint64_t>(i);
+    }
+    return SetUpSuyamaCurves(mont, sigma, x, a24);
+}
+
 // Takes the first group of curves to FIRST's bounds, then continues stage 1
 // to B1. Returns a divisor, 0 when none was found, or n when the group's
 // points degenerated; q then holds the point after stage 1 to B1.
@@ -64,16 +77,14 @@ std::uint64_t StartFirstGroup(const Montgomery& mont, const CurvePair<Arith>& cu
     return 0;
 }
 
-// The first pair's look at the first level's bounds alone (stage 1 is not
-// continued: the batches that follow start new curves). Returns a divisor,
-// or 0.
+// The first pair's look before the wide curves (stage 1 is not continued:
+// the batches that follow start new curves). Returns a divisor, or 0.
 template <Bounds FIRST, typename Arith>
 std::uint64_t FirstLook(const Montgomery& mont, const Arith& arith)
 {
-    const std::uint64_t sigma[LANES] = {FIRST_SIGMA, FIRST_SIGMA + 1};
     std::uint64_t x[LANES];
     std::uint64_t a24[LANES];
-    if (const std::uint64_t d = SetUpSuyamaCurves(mont, sigma, x, a24); d != 1) {
+    if (const std::uint64_t d = SetUpCurvesFrom(mont, FIRST_SIGMA, x, a24); d != 1) {
         return d != mont.Modulus() ? d : 0;
     }
     const CurvePair<Arith> curves(arith, a24);
@@ -128,20 +139,16 @@ std::uint64_t TryWideCurves(const Montgomery& mont, const Arith& arith, int* cur
     constexpr SizeClass SIZE = SIZE_CLASSES[CLASS];
     const std::uint64_t n = mont.Modulus();
     *curvesRun = LANES;
-    if (const std::uint64_t d = FirstLook<SIZE.first>(mont, arith); d != 0) {
+    if (const std::uint64_t d = FirstLook<SIZE.wideFirst>(mont, arith); d != 0) {
         return d;
     }
     const WideModulus modulus = MakeWideModulus(mont);
     std::uint64_t firstSigma = FIRST_SIGMA + LANES;
     for (int b = 0; b < WIDE_BATCHES; ++b, firstSigma += WIDE_CURVES) {
         *curvesRun = LANES + (b + 1) * WIDE_CURVES;
-        std::uint64_t sigma[WIDE_CURVES];
-        for (int i = 0; i < WIDE_CURVES; ++i) {
-            sigma[i] = firstSigma + static_cast<std::uint64_t>(i);
-        }
         std::uint64_t x[WIDE_CURVES];
         std::uint64_t a24[WIDE_CURVES];
-        if (const std::uint64_t d = SetUpSuyamaCurves(mont, sigma, x, a24); d != 1) {
+        if (const std::uint64_t d = SetUpCurvesFrom(mont, firstSigma, x, a24); d != 1) {
             if (d != n) {
                 return d;
             }
@@ -180,13 +187,9 @@ std::uint64_t TryCurvesWith(const Montgomery& mont, const Arith& arith, CurveWid
     std::uint64_t firstSigma = FIRST_SIGMA;
     for (int c = 0; c < GROUPS; ++c, firstSigma += LANES) {
         *curvesRun = (c + 1) * LANES;
-        std::uint64_t sigma[LANES];
-        for (int l = 0; l < LANES; ++l) {
-            sigma[l] = firstSigma + static_cast<std::uint64_t>(l);
-        }
         std::uint64_t x[LANES];
         std::uint64_t a24[LANES];
-        if (const std::uint64_t d = SetUpSuyamaCurves(mont, sigma, x, a24); d != 1) {
+        if (const std::uint64_t d = SetUpCurvesFrom(mont, firstSigma, x, a24); d != 1) {
             if (d != n) {
                 return d;
             }

@@ -20,29 +20,33 @@ struct Bounds {
 // Above 58 bits, where products of two primes need the most curves, the
 // curves after the first pair run sixteen at a time when the processor
 // allows (ecm_wide.h), with bounds of their own (wide). The first pair then
-// only looks at the first level's bounds, and its stage 1 is not continued.
+// only looks, at bounds of its own (wideFirst), and its stage 1 is not
+// continued: a batch costs as much as four or five scalar curves, so the
+// look is longer than the scalar first level, to catch the 20- to 25-bit
+// factors of random values' cofactors before any batch.
 struct SizeClass {
     int maxBits;  // for n up to this many bits
     Bounds first;
     Bounds every;
-    Bounds wide;  // of the wide curves; {0, 0} where they are not used
+    Bounds wideFirst;  // of the first pair's look before the wide curves
+    Bounds wide;       // of the wide curves; {0, 0} where they are not used
 };
 constexpr SizeClass SIZE_CLASSES[] = {
     // Factors up to 23 and 25 bits: below 50 bits a shorter first level
     // pays for itself.
-    {46, {20, 600}, {35, 2000}, {0, 0}},
-    {50, {20, 600}, {50, 3000}, {0, 0}},
+    {46, {20, 600}, {35, 2000}, {0, 0}, {0, 0}},
+    {50, {20, 600}, {50, 3000}, {0, 0}, {0, 0}},
     // Factors up to 29 bits. Random values' cofactors of this size, mostly
     // with one small and one large prime, favour these over larger bounds.
-    {58, {25, 1000}, {85, 6000}, {0, 0}},
+    {58, {25, 1000}, {85, 6000}, {0, 0}, {0, 0}},
     // Factors up to 31 bits: at these bounds a curve succeeds often enough
     // that the 200 curves practically never all fail on a product of two
     // such primes (it would then fall to rho, many times slower).
-    {62, {25, 1000}, {125, 8000}, {125, 8000}},
+    {62, {25, 1000}, {125, 8000}, {50, 3000}, {125, 8000}},
     // Factors up to 32 bits: about 6.9 curves per product of two of them.
     // The wide curves' batch of sixteen fails on about 3.4% of such
     // products at 175/12000 (6% at 150/10000) for 16% more work: fewer
     // products need four batches or more, the tail the bounds are set for.
-    {64, {25, 1000}, {150, 10000}, {175, 12000}},
+    {64, {25, 1000}, {150, 10000}, {50, 3000}, {175, 12000}},
 };
 constexpr int SIZE_CLASS_COUNT = sizeof(SIZE_CLASSES) / sizeof(SIZE_CLASSES[0]);
