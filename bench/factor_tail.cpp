@@ -3,8 +3,9 @@
 // products (both primes uniform among the primes of that range, fixed seed),
 // times each call as the best of `best` runs (wall clock, steady_clock, so
 // that a preemption by another process is not counted as the value's cost),
-// checks every result, and prints the percentiles, the slowest values and
-// the timings of the values known to be hard for a fixed sequence of curves.
+// checks every result, and prints the percentiles, the slowest values (timed
+// again, and the maximum once they are) and the timings of the values known
+// to be hard for a fixed sequence of curves.
 //
 //   factor_tail [--count N] [--best K] [--seed S] [--slowest M] [VALUE...]
 //
@@ -147,11 +148,19 @@ int main(int argc, char** argv)
 
     std::sort(timed.begin(), timed.end(), [](const Timed& a, const Timed& b) { return a.micros > b.micros; });
     std::printf("slowest values (best of %d in the run, then best of 10 again):\n", best);
-    for (int i = 0; i < slowest && i < static_cast<int>(timed.size()); ++i) {
+    // On a shared machine a neighbour can slow all of a value's runs; the
+    // slowest values timed again tell such a value from one that is slow
+    // every time. The maximum is then taken over the values timed again and
+    // the slowest one that was not.
+    const int shown = std::min(slowest, static_cast<int>(timed.size()));
+    double settledMax = shown < static_cast<int>(timed.size()) ? timed[static_cast<std::size_t>(shown)].micros : 0;
+    for (int i = 0; i < shown; ++i) {
         const Timed& t = timed[static_cast<std::size_t>(i)];
-        std::printf("  %20llu  %9.1f us  %9.1f us\n", static_cast<unsigned long long>(t.value), t.micros,
-                    TimeFactorize(t.value, 10));
+        const double again = TimeFactorize(t.value, 10);
+        settledMax = std::max(settledMax, again);
+        std::printf("  %20llu  %9.1f us  %9.1f us\n", static_cast<unsigned long long>(t.value), t.micros, again);
     }
+    std::printf("max with the slowest values timed again: %.1f us\n", settledMax);
     std::printf("values known to be hard for a fixed sequence of curves (best of 10):\n");
     std::vector<std::uint64_t> known(std::begin(KNOWN_SLOW), std::end(KNOWN_SLOW));
     TimeGivenValues(known);
