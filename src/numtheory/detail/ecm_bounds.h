@@ -41,7 +41,10 @@ constexpr SizeClass SIZE_CLASSES[] = {
     {58, {25, 1000}, {85, 6000}, {0, 0}, {0, 0}},
     // Factors up to 31 bits: at these bounds a curve succeeds often enough
     // that the 200 curves practically never all fail on a product of two
-    // such primes (it would then fall to rho, many times slower).
+    // such primes (it would then fall to rho, many times slower). The same
+    // holds for the wide curves: at 100/6000 they are cheaper on average
+    // (19.9 against 21.6 us per product at 60 bits), but all of them fail
+    // on 4150515078229551277 = 2025521909 x 2049108953.
     {62, {25, 1000}, {125, 8000}, {50, 3000}, {125, 8000}},
     // Factors up to 32 bits: about 6.9 curves per product of two of them.
     // The wide curves' batch of sixteen fails on about 3.4% of such
