@@ -167,14 +167,15 @@ private:
     WideValue twoN_;
 };
 
-// The ladder's conditional swap: the bit is the same for all eight curves.
+// The ladder's conditional swap: the bit is the same for all eight curves,
+// so one mask register selects whole vectors (two blends a limb, where the
+// scalar exchange takes four operations).
 inline void SwapValuesIf(std::uint64_t mask, WideValue& a, WideValue& b)
 {
-    const __m512i m = _mm512_set1_epi64(static_cast<long long>(mask));
-    const __m512i tLow = _mm512_and_si512(_mm512_xor_si512(a.lo, b.lo), m);
-    const __m512i tHigh = _mm512_and_si512(_mm512_xor_si512(a.hi, b.hi), m);
-    a.lo = _mm512_xor_si512(a.lo, tLow);
-    b.lo = _mm512_xor_si512(b.lo, tLow);
-    a.hi = _mm512_xor_si512(a.hi, tHigh);
-    b.hi = _mm512_xor_si512(b.hi, tHigh);
+    const auto select = static_cast<__mmask8>(mask);
+    const WideValue oldA = a;
+    a.lo = _mm512_mask_blend_epi64(select, a.lo, b.lo);
+    a.hi = _mm512_mask_blend_epi64(select, a.hi, b.hi);
+    b.lo = _mm512_mask_blend_epi64(select, b.lo, oldA.lo);
+    b.hi = _mm512_mask_blend_epi64(select, b.hi, oldA.hi);
 }
