@@ -169,15 +169,17 @@ std::uint64_t RunWideStage2(const CurvePair<WideMontgomery>& curves, const WideM
     if (const std::uint64_t g = InvertPoints<POINTS>(arith, modulus, z); g != 1) {
         return g;
     }
-    WideValue babyX[LANES][BABY_COUNT];
-    WideValue giantX[LANES][GIANTS];  // giantX[l][0] unused
+    // Each point's x / z over its 1 / z, in place: x[l][i] for the baby steps,
+    // x[l][BABY_COUNT + m - 1] for G(m) (a stack frame of over 100 KB
+    // already, so no second array).
+    WideValue(&x)[LANES][POINTS] = z;
 #pragma GCC unroll 2
     for (int l = 0; l < LANES; ++l) {
         for (int i = 0; i < BABY_COUNT; ++i) {
-            babyX[l][i] = arith.Mul(odd[Plan::BABY.j[i] / 2].x[l], z[l][i]);
+            x[l][i] = arith.Mul(odd[Plan::BABY.j[i] / 2].x[l], z[l][i]);
         }
         for (int m = 1; m < GIANTS; ++m) {
-            giantX[l][m] = arith.Mul(giant[m].x[l], z[l][BABY_COUNT + m - 1]);
+            x[l][BABY_COUNT + m - 1] = arith.Mul(giant[m].x[l], z[l][BABY_COUNT + m - 1]);
         }
     }
 
@@ -202,7 +204,7 @@ std::uint64_t RunWideStage2(const CurvePair<WideMontgomery>& curves, const WideM
             const PlannedPair pair = PAIR_LISTS<B1, B2>.pair[p + r];
 #pragma GCC unroll 2
             for (int l = 0; l < LANES; ++l) {
-                product[l][r] = arith.Mul(product[l][r], arith.Sub(giantX[l][pair.giant], babyX[l][pair.baby]));
+                product[l][r] = arith.Mul(product[l][r], arith.Sub(x[l][BABY_COUNT + pair.giant - 1], x[l][pair.baby]));
             }
         }
     }
@@ -210,7 +212,7 @@ std::uint64_t RunWideStage2(const CurvePair<WideMontgomery>& curves, const WideM
         const PlannedPair pair = PAIR_LISTS<B1, B2>.pair[p];
 #pragma GCC unroll 2
         for (int l = 0; l < LANES; ++l) {
-            product[l][0] = arith.Mul(product[l][0], arith.Sub(giantX[l][pair.giant], babyX[l][pair.baby]));
+            product[l][0] = arith.Mul(product[l][0], arith.Sub(x[l][BABY_COUNT + pair.giant - 1], x[l][pair.baby]));
         }
     }
     WideValue total[LANES];
