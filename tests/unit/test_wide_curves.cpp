@@ -21,17 +21,10 @@ namespace {
 constexpr int CLASS_64 = SIZE_CLASS_COUNT - 1;
 constexpr Bounds BOUNDS_64 = SIZE_CLASSES[CLASS_64].wide;
 
-WideModulus MakeModulus(const Montgomery& mont)
-{
-    const std::uint64_t n = mont.Modulus();
-    return {n, (0 - InverseMod2To64(n)) & ((std::uint64_t{1} << 52) - 1),
-            static_cast<std::uint64_t>((static_cast<UInt128>(mont.One()) << 40) % n)};
-}
-
 // x 2^64 mod n (the scalar form) as x 2^104 mod n (the wide form).
 std::uint64_t WideForm(const Montgomery& mont, std::uint64_t scalarForm)
 {
-    return mont.Mul(scalarForm, MakeModulus(mont).rModN);
+    return mont.Mul(scalarForm, MakeWideModulus(mont).rModN);
 }
 
 // Each modulus runs sixteen Suyama curves through both; the residues the
@@ -68,7 +61,7 @@ TEST(WideCurves, MatchTheScalarCurvesResidueForResidue)
             wideA24[i] = WideForm(mont, a24[i]);
         }
         WideBatchResult wide{};
-        ASSERT_EQ(RunWideCurves(MakeModulus(mont), CLASS_64, wideX, wideA24, wide), 1u) << n;
+        ASSERT_EQ(RunWideCurves(MakeWideModulus(mont), CLASS_64, wideX, wideA24, wide), 1u) << n;
 
         for (int pair = 0; pair < WIDE_CURVES / LANES; ++pair) {
             const std::uint64_t pairX[LANES] = {x[LANES * pair], x[LANES * pair + 1]};

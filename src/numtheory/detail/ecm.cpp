@@ -58,6 +58,18 @@ std::uint64_t SetUpCurvesFrom(const Montgomery& mont, std::uint64_t firstSigma, 
     return SetUpSuyamaCurves(mont, sigma, x, a24);
 }
 
+// Both stages of a group of curves to FIRST's bounds: a divisor, or 0; q
+// then holds the point after stage 1.
+template <Bounds FIRST, typename Arith>
+std::uint64_t LookWith(const Montgomery& mont, const CurvePair<Arith>& curves, const std::uint64_t (&x)[LANES],
+                       CurvePoints& q)
+{
+    q = Ladder(curves, x, Stage1Multiplier<1, FIRST.b1>::K);
+    std::uint64_t g[LANES];
+    RunStage2<FIRST.b1, FIRST.b2>(mont, curves, q, g);
+    return Found(g, mont.Modulus());
+}
+
 // Takes the first group of curves to FIRST's bounds, then continues stage 1
 // to B1. Returns a divisor, 0 when none was found, or n when the group's
 // points degenerated; q then holds the point after stage 1 to B1.
@@ -65,10 +77,7 @@ template <Bounds FIRST, int B1, typename Arith>
 std::uint64_t StartFirstGroup(const Montgomery& mont, const CurvePair<Arith>& curves, const std::uint64_t (&x)[LANES],
                               CurvePoints& q)
 {
-    q = Ladder(curves, x, Stage1Multiplier<1, FIRST.b1>::K);
-    std::uint64_t g[LANES];
-    RunStage2<FIRST.b1, FIRST.b2>(mont, curves, q, g);
-    if (const std::uint64_t d = Found(g, mont.Modulus()); d != 0) {
+    if (const std::uint64_t d = LookWith<FIRST>(mont, curves, x, q); d != 0) {
         return d;
     }
     if (const std::uint64_t d = ContinueStage1<FIRST.b1, B1>(mont, curves, q); d != 1) {
@@ -88,10 +97,8 @@ std::uint64_t FirstLook(const Montgomery& mont, const Arith& arith)
         return d != mont.Modulus() ? d : 0;
     }
     const CurvePair<Arith> curves(arith, a24);
-    const CurvePoints q = Ladder(curves, x, Stage1Multiplier<1, FIRST.b1>::K);
-    std::uint64_t g[LANES];
-    RunStage2<FIRST.b1, FIRST.b2>(mont, curves, q, g);
-    return Found(g, mont.Modulus());
+    CurvePoints q;
+    return LookWith<FIRST>(mont, curves, x, q);
 }
 
 // A divisor from one wide batch's residues, or 0. As in the scalar stage 2,
@@ -120,15 +127,6 @@ std::uint64_t FoundInBatch(const Montgomery& mont, const WideBatchResult& batch,
         }
     }
     return 0;
-}
-
-WideModulus MakeWideModulus(const Montgomery& mont)
-{
-    const std::uint64_t n = mont.Modulus();
-    constexpr std::uint64_t LOW52 = (std::uint64_t{1} << 52) - 1;
-    const std::uint64_t twoTo64ModN = mont.One();
-    return {n, (0 - InverseMod2To64(n)) & LOW52,
-            static_cast<std::uint64_t>((static_cast<UInt128>(twoTo64ModN) << 40) % n)};
 }
 
 // The first pair's short look, then batches of WIDE_CURVES curves on the
@@ -267,6 +265,15 @@ bool DetectWideCurves()
 
 }  // namespace
 
+WideModulus MakeWideModulus(const Montgomery& mont)
+{
+    const std::uint64_t n = mont.Modulus();
+    constexpr std::uint64_t LOW52 = (std::uint64_t{1} << 52) - 1;
+    const std::uint64_t twoTo64ModN = mont.One();
+    return {n, (0 - InverseMod2To64(n)) & LOW52,
+            static_cast<std::uint64_t>((static_cast<UInt128>(twoTo64ModN) << 40) % n), &mont};
+}
+
 // The answer is kept after the first call, since CPUID is slow under a
 // hypervisor. Not as a function-local static: its guard may take a lock
 // and, on Windows, an operating-system handle the host would see appear.
@@ -287,7 +294,7 @@ std::uint64_t InvertWideForms(const WideModulus& modulus, std::uint64_t* values,
 {
     // x 2^104 to x 2^64 (this class's form) and back: products by 2^24 and
     // by 2^104 mod n.
-    const Montgomery mont(modulus.n);
+    const Montgomery& mont = *modulus.scalar;
     constexpr std::uint64_t TWO_TO_24 = std::uint64_t{1} << 24;
     std::uint64_t prefix[WIDE_CURVES];
     if (count > WIDE_CURVES) {

@@ -44,7 +44,7 @@ public:
     // a24[l] = (A_l + 2) / 4, the only curve constant the formulas use.
     CurvePair(const Arith& arith, const Value (&a24)[LANES]) : m_(arith)
     {
-#pragma GCC unroll 2
+#pragma GCC unroll LANES
         for (int l = 0; l < LANES; ++l) {
             a24_[l] = a24[l];
         }
@@ -57,7 +57,7 @@ public:
     Points Double(const Points& p) const
     {
         Points r;
-#pragma GCC unroll 2
+#pragma GCC unroll LANES
         for (int l = 0; l < LANES; ++l) {
             const Value s = m_.Square(m_.Add(p.x[l], p.z[l]));
             const Value d = m_.Square(m_.Sub(p.x[l], p.z[l]));
@@ -74,7 +74,7 @@ public:
     Points Add(const Points& p, const Points& q, const Points& diff) const
     {
         Points r;
-#pragma GCC unroll 2
+#pragma GCC unroll LANES
         for (int l = 0; l < LANES; ++l) {
             const Value u = m_.Mul(m_.Sub(p.x[l], p.z[l]), m_.Add(q.x[l], q.z[l]));
             const Value v = m_.Mul(m_.Add(p.x[l], p.z[l]), m_.Sub(q.x[l], q.z[l]));
@@ -88,7 +88,7 @@ public:
     Points AddUnitDifference(const Points& p, const Points& q, const Value (&x)[LANES]) const
     {
         Points r;
-#pragma GCC unroll 2
+#pragma GCC unroll LANES
         for (int l = 0; l < LANES; ++l) {
             const Value u = m_.Mul(m_.Sub(p.x[l], p.z[l]), m_.Add(q.x[l], q.z[l]));
             const Value v = m_.Mul(m_.Add(p.x[l], p.z[l]), m_.Sub(q.x[l], q.z[l]));

@@ -93,7 +93,7 @@ template <typename Value>
 [[gnu::always_inline]] inline void SwapIf(std::uint64_t bit, CurvePointsOf<Value>& a, CurvePointsOf<Value>& b)
 {
     const std::uint64_t mask = 0 - bit;
-#pragma GCC unroll 2
+#pragma GCC unroll LANES
     for (int l = 0; l < LANES; ++l) {
         SwapValuesIf(mask, a.x[l], b.x[l]);
         SwapValuesIf(mask, a.z[l], b.z[l]);
@@ -108,7 +108,7 @@ CurvePointsOf<ValueOf<Arith>> Ladder(const CurvePair<Arith>& curves, const Value
                                      const Multiplier& k)
 {
     CurvePointsOf<ValueOf<Arith>> r0;
-#pragma GCC unroll 2
+#pragma GCC unroll LANES
     for (int l = 0; l < LANES; ++l) {
         r0.x[l] = x[l];
         r0.z[l] = curves.Arithmetic().One();
@@ -136,7 +136,7 @@ std::uint64_t ContinueStage1(const Montgomery& mont, const CurvePair<Arith>& cur
 {
     std::uint64_t z[LANES];
     std::uint64_t prefix[LANES];
-#pragma GCC unroll 2
+#pragma GCC unroll LANES
     for (int l = 0; l < LANES; ++l) {
         z[l] = q.z[l];
     }
@@ -144,7 +144,7 @@ std::uint64_t ContinueStage1(const Montgomery& mont, const CurvePair<Arith>& cur
         return d;
     }
     std::uint64_t x[LANES];
-#pragma GCC unroll 2
+#pragma GCC unroll LANES
     for (int l = 0; l < LANES; ++l) {
         x[l] = mont.Mul(q.x[l], z[l]);
     }

@@ -27,7 +27,7 @@ using WidePoints = CurvePointsOf<WideValue>;
 void StoreAll(const WideMontgomery& arith, std::uint64_t n, const WideValue (&v)[LANES],
               std::uint64_t (&out)[WIDE_CURVES])
 {
-#pragma GCC unroll 2
+#pragma GCC unroll LANES
     for (int l = 0; l < LANES; ++l) {
         arith.StoreReduced(v[l], n, out + l * WIDE_LANE_RESIDUES);
     }
@@ -44,13 +44,13 @@ std::uint64_t InvertPoints(const WideMontgomery& arith, const WideModulus& modul
     constexpr int HALF = POINTS / 2;  // chains [0, HALF) and [HALF, POINTS)
     static_assert(HALF >= 1 && POINTS - HALF <= HALF + 1);
     WideValue prefix[LANES][POINTS];
-#pragma GCC unroll 2
+#pragma GCC unroll LANES
     for (int l = 0; l < LANES; ++l) {
         prefix[l][0] = z[l][0];
         prefix[l][HALF] = z[l][HALF];
     }
     for (int i = 1; i < POINTS - HALF; ++i) {
-#pragma GCC unroll 2
+#pragma GCC unroll LANES
         for (int l = 0; l < LANES; ++l) {
             if (i < HALF) {
                 prefix[l][i] = arith.Mul(prefix[l][i - 1], z[l][i]);
@@ -59,7 +59,7 @@ std::uint64_t InvertPoints(const WideMontgomery& arith, const WideModulus& modul
         }
     }
     WideValue totals[LANES];
-#pragma GCC unroll 2
+#pragma GCC unroll LANES
     for (int l = 0; l < LANES; ++l) {
         totals[l] = arith.Mul(prefix[l][HALF - 1], prefix[l][POINTS - 1]);
     }
@@ -71,14 +71,14 @@ std::uint64_t InvertPoints(const WideMontgomery& arith, const WideModulus& modul
     // (z_0 ... z_i)^-1 of each chain, from its last point down.
     WideValue first[LANES];
     WideValue second[LANES];
-#pragma GCC unroll 2
+#pragma GCC unroll LANES
     for (int l = 0; l < LANES; ++l) {
         const WideValue both = arith.Load(inverses + l * WIDE_LANE_RESIDUES);
         first[l] = arith.Mul(both, prefix[l][POINTS - 1]);
         second[l] = arith.Mul(both, prefix[l][HALF - 1]);
     }
     for (int i = POINTS - HALF - 1; i > 0; --i) {
-#pragma GCC unroll 2
+#pragma GCC unroll LANES
         for (int l = 0; l < LANES; ++l) {
             const WideValue value = z[l][HALF + i];
             z[l][HALF + i] = arith.Mul(second[l], prefix[l][HALF + i - 1]);
@@ -90,7 +90,7 @@ std::uint64_t InvertPoints(const WideMontgomery& arith, const WideModulus& modul
             }
         }
     }
-#pragma GCC unroll 2
+#pragma GCC unroll LANES
     for (int l = 0; l < LANES; ++l) {
         z[l][0] = first[l];
         z[l][HALF] = second[l];
@@ -157,7 +157,7 @@ std::uint64_t RunWideStage2(const CurvePair<WideMontgomery>& curves, const WideM
     MakeGiantSteps<D, GIANTS>(curves, odd, q2, giant);
 
     WideValue z[LANES][POINTS];
-#pragma GCC unroll 2
+#pragma GCC unroll LANES
     for (int l = 0; l < LANES; ++l) {
         for (int i = 0; i < BABY_COUNT; ++i) {
             z[l][i] = odd[Plan::BABY.j[i] / 2].z[l];
@@ -173,7 +173,7 @@ std::uint64_t RunWideStage2(const CurvePair<WideMontgomery>& curves, const WideM
     // x[l][BABY_COUNT + m - 1] for G(m) (a stack frame of over 100 KB
     // already, so no second array).
     WideValue(&x)[LANES][POINTS] = z;
-#pragma GCC unroll 2
+#pragma GCC unroll LANES
     for (int l = 0; l < LANES; ++l) {
         for (int i = 0; i < BABY_COUNT; ++i) {
             x[l][i] = arith.Mul(odd[Plan::BABY.j[i] / 2].x[l], z[l][i]);
@@ -188,9 +188,8 @@ std::uint64_t RunWideStage2(const CurvePair<WideMontgomery>& curves, const WideM
     // multipliers busy where the scalar loop's two per curve would not.
     using Pairs = PairList<B1, B2>;
     constexpr int RUNNING = 4;
-    static_assert(RUNNING == 4, "the total below multiplies four");
     WideValue product[LANES][RUNNING];
-#pragma GCC unroll 2
+#pragma GCC unroll LANES
     for (int l = 0; l < LANES; ++l) {
         product[l][0] = q.z[l];
         for (int r = 1; r < RUNNING; ++r) {
@@ -199,10 +198,10 @@ std::uint64_t RunWideStage2(const CurvePair<WideMontgomery>& curves, const WideM
     }
     int p = 0;
     for (; p + RUNNING <= Pairs::COUNT; p += RUNNING) {
-#pragma GCC unroll 4
+#pragma GCC unroll RUNNING
         for (int r = 0; r < RUNNING; ++r) {
             const PlannedPair pair = PAIR_LISTS<B1, B2>.pair[p + r];
-#pragma GCC unroll 2
+#pragma GCC unroll LANES
             for (int l = 0; l < LANES; ++l) {
                 product[l][r] = arith.Mul(product[l][r], arith.Sub(x[l][BABY_COUNT + pair.giant - 1], x[l][pair.baby]));
             }
@@ -210,15 +209,18 @@ std::uint64_t RunWideStage2(const CurvePair<WideMontgomery>& curves, const WideM
     }
     for (; p < Pairs::COUNT; ++p) {
         const PlannedPair pair = PAIR_LISTS<B1, B2>.pair[p];
-#pragma GCC unroll 2
+#pragma GCC unroll LANES
         for (int l = 0; l < LANES; ++l) {
             product[l][0] = arith.Mul(product[l][0], arith.Sub(x[l][BABY_COUNT + pair.giant - 1], x[l][pair.baby]));
         }
     }
     WideValue total[LANES];
-#pragma GCC unroll 2
+#pragma GCC unroll LANES
     for (int l = 0; l < LANES; ++l) {
-        total[l] = arith.Mul(arith.Mul(product[l][0], product[l][1]), arith.Mul(product[l][2], product[l][3]));
+        total[l] = product[l][0];
+        for (int r = 1; r < RUNNING; ++r) {
+            total[l] = arith.Mul(total[l], product[l][r]);
+        }
     }
     StoreAll(arith, modulus.n, total, result.stage2);
     return 1;
@@ -231,7 +233,7 @@ std::uint64_t RunBatch(const WideModulus& modulus, const std::uint64_t (&x)[WIDE
     const WideMontgomery arith(modulus);
     WideValue start[LANES];
     WideValue constants[LANES];
-#pragma GCC unroll 2
+#pragma GCC unroll LANES
     for (int l = 0; l < LANES; ++l) {
         start[l] = arith.Load(x + l * WIDE_LANE_RESIDUES);
         constants[l] = arith.Load(a24 + l * WIDE_LANE_RESIDUES);

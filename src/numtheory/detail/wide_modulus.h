@@ -4,8 +4,16 @@
 
 #include <cstdint>
 
+class Montgomery;
+
 struct WideModulus {
     std::uint64_t n;
     std::uint64_t negativeInverse52;  // -n^-1 mod 2^52
     std::uint64_t rModN;              // 2^104 mod n, the form of 1
+    // The scalar arithmetic of the same n, for the scalar side's work
+    // (InvertWideForms); the wide side only passes it back.
+    const Montgomery* scalar;
 };
+
+// The constants for mont's modulus (defined with the scalar curves, ecm.cpp).
+WideModulus MakeWideModulus(const Montgomery& mont);
