@@ -21,6 +21,9 @@
 //    limits (32 values for @GCF and @LCM, three items for @FACTORS). The
 //    separators still move the write position and leave their NUL, so the
 //    buffer is used, and overflows, exactly as it would without the limit.
+//    A caller that skips blank items passes ARG_SKIP_BLANK_ITEMS, so that
+//    only items with something in them take slots: @GCF and @LCM never need
+//    more than 33 of those, however many empty items pad their list.
 //
 // 2. A separator, slash split or equals split when the buffer is full (the
 //    NUL of the next item would fall at position 8192). This is reported as a
@@ -117,12 +120,26 @@ struct Scanner {
         }
         writePosition = next;
         table.text[writePosition] = 0;
-        if (itemIndex < MAX_ARG_ITEMS) {
+        if (SkipsCurrentItem()) {
+            OpenSlot(itemIndex);  // the blank item's slot goes to the next one
+        } else if (itemIndex < MAX_ARG_ITEMS) {
             ++itemIndex;
             if (itemIndex < MAX_ARG_ITEMS) OpenSlot(itemIndex);
         }
         itemLength = 0;
         bracketState = false;
+        return true;
+    }
+
+    // Under ARG_SKIP_BLANK_ITEMS, an item inside the table that holds nothing
+    // but white space. Its characters stay in the text: positions are never
+    // reused, so the buffer fills, and overflows, exactly as without the flag.
+    bool SkipsCurrentItem() const
+    {
+        if (!Has(ARG_SKIP_BLANK_ITEMS) || itemIndex >= MAX_ARG_ITEMS) return false;
+        for (std::int32_t i = 0; i < itemLength; ++i) {
+            if (!IsWhiteSpace(CurrentItem()[i])) return false;
+        }
         return true;
     }
 
@@ -220,7 +237,11 @@ int Scanner::Step(const char16_t* text, std::size_t at)
     }
 
     if (c == 0) {
-        if (itemLength >= 1) ++itemIndex;
+        if (itemLength >= 1 && SkipsCurrentItem()) {
+            OpenSlot(itemIndex);
+        } else if (itemLength >= 1) {
+            ++itemIndex;
+        }
         bracketState = false;
         urlGuard = false;
         return 1;

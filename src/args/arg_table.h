@@ -23,6 +23,11 @@ constexpr std::uint32_t ARG_BRACKET_SET = 0x0800;
 constexpr std::uint32_t ARG_REST_AFTER_FIRST = 0x1000;
 constexpr std::uint32_t ARG_SPLIT_TAB = 0x2000;
 constexpr std::uint32_t ARG_KEEP_QUOTES_AFTER_SWITCHES = 0x4000;
+// Ours, above the host's bits: an item that ends up blank (nothing stored, or
+// only white space that trimming would remove) gives its slot to the next
+// item and is not counted. For callers that skip blank items anyway, so that
+// a list padded with empty items cannot push its values past the table.
+constexpr std::uint32_t ARG_SKIP_BLANK_ITEMS = 0x10000;
 
 // Each call owns its table (on its stack), so calls that overlap, which the
 // host never makes, still cannot see each other's items. Only the slots a

@@ -6,7 +6,6 @@
 #include "args/messages.h"
 #include "args/result_writer.h"
 #include "args/value_arg.h"
-#include "common/block_allocator.h"
 #include "common/text.h"
 #include "hostabi/exports.h"
 #include "numtheory/numtheory.h"
@@ -55,12 +54,13 @@ void RemoveDuplicates(ValueList& list)
 }
 
 // Radix suffix, split, literals only; blank items are neither values nor
-// counted. Returns 0, or -1 after a report.
+// counted, and take no slot of the table, so no value is lost behind them.
+// Returns 0, or -1 after a report.
 int ReadValueList(char16_t* buffer, const char16_t* badValueFormat, ValueList& list)
 {
     list.radix = StripRadixSuffix(buffer);
     ArgTable table;
-    std::int32_t items = ParseArgs(buffer, ARG_SPLIT_COMMA, &table);
+    std::int32_t items = ParseArgs(buffer, ARG_SPLIT_COMMA | ARG_SKIP_BLANK_ITEMS, &table);
     if (items <= 0) {
         ReportError(MSG_NO_VALUES);
         return -1;
@@ -112,8 +112,7 @@ extern "C" int f_lcm(HostChar* hostBuffer)
     ValueList list;
     if (ReadValueList(buffer, MSG_LCM_BAD_ITEM, list) != 0) return -1;
     std::uint64_t multiple = 0;
-    const BlockAllocator& heap = SystemAllocator();
-    std::int32_t status = LcmOfList(list.values, list.count, &multiple, LcmHeap{heap.allocate, heap.release});
+    const std::int32_t status = LcmOfList(list.values, list.count, &multiple);
     if (status == LCM_NOT_ENOUGH_MEMORY) {
         ReportError(MSG_NOT_ENOUGH_MEMORY);
     } else if (status == LCM_ARITHMETIC_OVERFLOW) {

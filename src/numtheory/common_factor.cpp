@@ -1,59 +1,23 @@
-#include "numtheory/detail/prime_power.h"
+#include "numtheory/detail/binary_gcd.h"
 #include "numtheory/numtheory.h"
 
-std::uint64_t PrimePowerInAll(const std::uint64_t* values, std::uint32_t count, std::uint64_t p)
-{
-    std::uint64_t minimum = ~std::uint64_t{0};
-    for (std::uint32_t i = 0; i < count; ++i) {
-        std::uint64_t v = values[i];
-        if (v % p != 0) {
-            return 1;
-        }
-        // The power divides v, so it cannot overflow.
-        std::uint64_t power = 1;
-        do {
-            power *= p;
-            v /= p;
-        } while (v % p == 0);
-        if (power < minimum) {
-            minimum = power;
-        }
-    }
-    return minimum;
-}
-
-// The common factor is built from the prime factors of the smallest value,
-// the only factorization needed: a prime it lacks cannot divide every value.
-// The cheap answers (equal values, a 1, the smallest dividing all) come first.
+// The greatest common factor of the list is the gcd of its values, folded
+// one value at a time; once it is 1 nothing can change it. Nothing is
+// factorized. A zero in the list, which the callers never pass, gives 0, as
+// the smallest value of the list would.
 std::uint64_t GcfOfList(const std::uint64_t* values, std::uint32_t count)
 {
     if (count == 0) {
         return 0;
     }
-    if (count == 1) {
-        return values[0];
-    }
-    std::uint64_t smallest = ~std::uint64_t{0};
-    std::uint64_t largest = 0;
     for (std::uint32_t i = 0; i < count; ++i) {
-        smallest = values[i] < smallest ? values[i] : smallest;
-        largest = values[i] > largest ? values[i] : largest;
+        if (values[i] == 0) {
+            return 0;
+        }
     }
-    if (smallest == largest || smallest < 2) {
-        return smallest;
+    std::uint64_t common = values[0];
+    for (std::uint32_t i = 1; i < count && common != 1; ++i) {
+        common = BinaryGcd(common, values[i]);
     }
-    std::uint32_t i = 0;
-    while (i < count && values[i] % smallest == 0) {
-        ++i;
-    }
-    if (i == count) {
-        return smallest;
-    }
-    FactorList factors;
-    Factorize(smallest, &factors);
-    std::uint64_t result = 1;
-    for (std::int32_t k = 0; k < factors.count; ++k) {
-        result *= PrimePowerInAll(values, count, factors.factors[k]);
-    }
-    return result;
+    return common;
 }

@@ -1,6 +1,5 @@
 // The number-theory kernels on unsigned 64-bit integers. Every routine is
-// exact for every 64-bit input, pure and reentrant; only LcmOfList touches
-// the heap, and only through the heap it is given.
+// exact for every 64-bit input, pure, reentrant and allocation-free.
 #pragma once
 
 #include <cstddef>
@@ -50,26 +49,19 @@ std::int32_t Factorize(std::uint64_t value, FactorList* list);
 
 // ---- common factor and multiple ---------------------------------------------
 
-// Greatest common factor of count nonzero values; 0 for an empty list.
+// Greatest common factor of count nonzero values; 0 for an empty list (and
+// for a list holding 0).
 std::uint64_t GcfOfList(const std::uint64_t* values, std::uint32_t count);
 
 // Status codes of LcmOfList (the Windows system error numbers, which the
-// caller reports as they are).
+// caller reports as they are). The kernel allocates nothing, so it never
+// returns LCM_NOT_ENOUGH_MEMORY; the code stays part of what its callers
+// report, should a kernel that allocates ever return it.
 constexpr std::int32_t LCM_NOT_ENOUGH_MEMORY = 8;
 constexpr std::int32_t LCM_ARITHMETIC_OVERFLOW = 534;
 
-// The heap as LcmOfList sees it: the caller decides where its blocks come
-// from, so a test can make any request fail without global hooks.
-struct LcmHeap {
-    void* (*allocate)(std::size_t bytes);  // null on failure
-    void (*release)(void* block);
-};
-
-// Least common multiple of count values. Returns 0 and stores the result,
-// LCM_NOT_ENOUGH_MEMORY when an allocation fails, LCM_ARITHMETIC_OVERFLOW
-// when the multiple exceeds 2^64 - 1, -1 when count is 0 or result is null.
-// result is written only on 0; every block taken is released on every path.
-std::int32_t LcmOfList(const std::uint64_t* values, std::uint32_t count, std::uint64_t* result, const LcmHeap& heap);
-
-// The same on the C library's heap.
+// Least common multiple of count values; values below 2 contribute nothing.
+// Returns 0 and stores the result, LCM_ARITHMETIC_OVERFLOW when the multiple
+// exceeds 2^64 - 1, -1 when count is 0 or result is null. result is written
+// only on 0. Allocation-free.
 std::int32_t LcmOfList(const std::uint64_t* values, std::uint32_t count, std::uint64_t* result);

@@ -156,6 +156,11 @@ TEST(ParseArgs, SplitsAsDescribed)
         {0x0011, u"a=b=c", {Text(u"a"), Text(u"=b=c")}},
         {0x2001, u"\ta\t\tb", {Text(u"a"), Text(u"b")}},
         {0x4021, u"/a x \"y z\"", {Text(u"/a"), Text(u"x \"y z\"")}},
+        // Blank items give their slots away: empty, quoted empty, quoted
+        // blanks, at the start, in the middle and at the end.
+        {ARG_SPLIT_COMMA | ARG_SKIP_BLANK_ITEMS, u",a,,\"\",\" \" ,b, \"\t\"", {Text(u"a"), Text(u"b")}},
+        {ARG_SPLIT_COMMA | ARG_SKIP_BLANK_ITEMS, u", ,", {}},
+        {ARG_SPLIT_COMMA | ARG_SKIP_BLANK_ITEMS, u"\" a \",,", {Text(u" a")}},
     };
 
     for (const SplitCase& c : cases) {
@@ -311,6 +316,27 @@ TEST(ParseArgs, ItemTableLimits)
         EXPECT_EQ(Narrow(g_argTable.items[last]), lastText) << where;
         EXPECT_EQ(std::u16string_view(g_argTable.text, MAX_ARG_LEN).find(u'Z'), std::u16string_view::npos)
             << where << ": a dropped item reached the buffer";
+    }
+}
+
+// Padding of any length before, between and after the values leaves them
+// in the first slots, and the text buffer fills and overflows at the same
+// positions as without the flag.
+TEST(ParseArgs, SkippedBlankItemsTakeNoSlot)
+{
+    const std::u16string padded = u"7" + Repeat(u',', 2000) + u"\" \"," + Repeat(u',', 3000) + u"8,,,";
+    ASSERT_EQ(ParseArgs(padded.c_str(), ARG_SPLIT_COMMA | ARG_SKIP_BLANK_ITEMS, &g_argTable), 2);
+    ExpectItems({Text(u"7"), Text(u"8")}, "padded list");
+    EXPECT_EQ(g_argTable.items[1], &g_argTable.text[5003]);
+
+    const struct {
+        std::u16string input;
+        int position;
+    } overflows[] = {{Repeat(u',', 8192), 8192}, {u"1" + Repeat(u',', 8190) + u"2", 8191}};
+    for (const auto& c : overflows) {
+        ResetHostRecord();
+        EXPECT_EQ(ParseArgs(c.input.c_str(), ARG_SPLIT_COMMA | ARG_SKIP_BLANK_ITEMS, &g_argTable), -1);
+        EXPECT_EQ(ReportedErrors(), OverflowLine(c.position));
     }
 }
 

@@ -5,34 +5,12 @@
 #include <random>
 #include <vector>
 
-#include "numtheory/detail/prime_power.h"
 #include "numtheory/numtheory.h"
-#include "support/failing_heap.h"
 #include "support/reference_models.h"
 
 namespace {
 
 using Values = std::vector<std::uint64_t>;
-
-TEST(PrimePowerInAll, SmallestPowerOrOne)
-{
-    const struct {
-        Values values;
-        std::uint64_t p;
-        std::uint64_t expected;
-    } cases[] = {
-        {{12, 18, 24}, 2, 2},
-        {{12, 18, 24}, 3, 3},
-        {{8, 16, 32}, 2, 8},
-        {{9, 10}, 3, 1},  // stops at the first value p does not divide
-        {{10, 9}, 3, 1},
-        {{9223372036854775808ull, 13835058055282163712ull}, 2, 4611686018427387904ull},
-        {{18446744073709551615ull, 6700417}, 6700417, 6700417},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(PrimePowerInAll(c.values.data(), static_cast<std::uint32_t>(c.values.size()), c.p), c.expected);
-    }
-}
 
 TEST(GcfOfList, DocumentedValues)
 {
@@ -51,6 +29,7 @@ TEST(GcfOfList, DocumentedValues)
         {{9223372036854775808ull, 13835058055282163712ull}, 4611686018427387904ull},
         {{18446743979220271189ull, 4294967291ull * 3}, 4294967291ull},
         {{18446744073709551557ull, 18446744073709551533ull}, 1},
+        {{12, 0, 18}, 0},  // never passed by the callers: 0 is then the smallest value
     };
     for (const auto& c : cases) {
         EXPECT_EQ(GcfOfList(c.values.data(), static_cast<std::uint32_t>(c.values.size())), c.expected);
@@ -143,34 +122,39 @@ TEST(LcmOfList, OrderDoesNotMatter)
     }
 }
 
-TEST(LcmOfList, AllocationFailureAtEachBlockFreesTheOthers)
+// Values built from known primes, so that the multiple is the product of
+// each prime's highest power among them, with no factorization. The large
+// primes put the multiple near 2^64, and about half of the lists overflow.
+TEST(LcmOfList, MatchesTheProductOfHighestPrimePowers)
 {
-    const LcmHeap heap{&failing_heap::Allocate, &failing_heap::Release};
-    const Values lists[] = {{12, 18, 24}, {1, 1}};  // the second has no prime at all
-    for (const auto& values : lists) {
-        for (int refuse = 0; refuse < 3; ++refuse) {
-            failing_heap::Reset(refuse);
-            std::uint64_t result = 77;
-            EXPECT_EQ(LcmOfList(values.data(), static_cast<std::uint32_t>(values.size()), &result, heap), 8)
-                << "refused request " << refuse;
-            EXPECT_EQ(failing_heap::Requests(), refuse + 1);
-            EXPECT_TRUE(failing_heap::Balanced()) << "refused request " << refuse;
-            EXPECT_EQ(result, 77u);
+    __extension__ using Wide = unsigned __int128;
+    constexpr std::uint64_t PRIMES[] = {2, 3, 5, 7, 641, 65537, 6700417, 2147483647, 4294967291ull};
+    constexpr int PRIME_COUNT = static_cast<int>(std::size(PRIMES));
+    std::mt19937_64 random(29);
+    for (int i = 0; i < 2000; ++i) {
+        Values values(2 + i % 6);
+        std::uint32_t highest[PRIME_COUNT] = {};
+        for (auto& v : values) {
+            v = 1;
+            std::uint32_t exponents[PRIME_COUNT] = {};
+            for (int k = 0; k < 4; ++k) {
+                const int p = static_cast<int>(random() % PRIME_COUNT);
+                if (v > ~std::uint64_t{0} / PRIMES[p]) break;
+                v *= PRIMES[p];
+                highest[p] = std::max(highest[p], ++exponents[p]);
+            }
         }
-        // Without a refusal: exactly three blocks, all returned.
-        failing_heap::Reset(failing_heap::REFUSE_NONE);
+        Wide expected = 1;
+        for (int p = 0; p < PRIME_COUNT; ++p) {
+            for (std::uint32_t e = 0; e < highest[p] && (expected >> 64) == 0; ++e) expected *= PRIMES[p];
+        }
         std::uint64_t result = 0;
-        EXPECT_EQ(LcmOfList(values.data(), static_cast<std::uint32_t>(values.size()), &result, heap), 0);
-        EXPECT_EQ(failing_heap::Requests(), 3);
-        EXPECT_TRUE(failing_heap::Balanced());
+        const std::int32_t status = LcmOfList(values.data(), static_cast<std::uint32_t>(values.size()), &result);
+        ASSERT_EQ(status, (expected >> 64) != 0 ? 534 : 0) << i;
+        if (status == 0) {
+            ASSERT_EQ(result, static_cast<std::uint64_t>(expected)) << i;
+        }
     }
-    // Overflow also returns every block.
-    failing_heap::Reset(failing_heap::REFUSE_NONE);
-    const std::uint64_t overflowing[] = {9223372036854775808ull, 3};
-    std::uint64_t result = 5;
-    EXPECT_EQ(LcmOfList(overflowing, 2, &result, heap), 534);
-    EXPECT_TRUE(failing_heap::Balanced());
-    EXPECT_EQ(result, 5u);
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
-// Out-of-memory at every heap request of the two allocating routines, at
-// their largest sizes: the widest list @LCM can hand LcmOfList (32 values
-// with 15 distinct primes each) and a full 1023-unit symbol with every kind
-// of escape. Each row refuses one request and checks the status, that every
-// block handed out came back, that the caller's data is untouched, and that
-// the routine said nothing to the host (reporting is its caller's business).
+// Out-of-memory at every heap request of the escape expander, the one
+// allocating routine, at its largest size: a full 1023-unit symbol with
+// every kind of escape; and @LCM, which allocates nothing, under a heap that
+// refuses everything. Each row refuses one request and checks the status,
+// that every block handed out came back, that the caller's data is
+// untouched, and that the routine said nothing to the host (reporting is
+// its caller's business).
 // The small cases live in test_common_multiple.cpp and test_escapes.cpp.
 #include <gtest/gtest.h>
 
@@ -25,10 +26,8 @@
 
 namespace {
 
-const LcmHeap LCM_HEAP{&failing_heap::Allocate, &failing_heap::Release};
-
-// 32 large multiples of 2*3*5*...*47 (up to 15 distinct primes each): the most factor
-// records and the longest prime and exponent lists LcmOfList can be given.
+// 32 large multiples of 2*3*5*...*47 (up to 15 distinct primes each): the
+// longest list with the most prime factors @LCM can be given.
 std::vector<std::uint64_t> WidestList()
 {
     constexpr std::uint64_t primorial = 614889782588491410ull;  // product of the first 15 primes
@@ -36,6 +35,19 @@ std::vector<std::uint64_t> WidestList()
     for (std::uint64_t k = 1; k <= 16; ++k) values.push_back(primorial * k);  // still below 2^64
     for (std::uint64_t k = 1; k <= 16; ++k) values.push_back(primorial / 2 * (2 * k + 1) / 3);
     return values;
+}
+
+// The first `count` values of WidestList as @LCM's argument text.
+std::u16string WidestListText(std::size_t count)
+{
+    std::u16string text;
+    const std::vector<std::uint64_t> values = WidestList();
+    for (std::size_t i = 0; i < count && i < values.size(); ++i) {
+        const std::string digits = std::to_string(values[i]);
+        if (i > 0) text += u',';
+        text.append(digits.begin(), digits.end());
+    }
+    return text;
 }
 
 // A 1023-unit symbol made of every kind of escape and plain text.
@@ -55,30 +67,6 @@ struct FaultSite {
 };
 
 }  // namespace
-
-TEST(FaultInjection, LcmOfListAtEachRequestOfTheWidestList)
-{
-    const std::vector<std::uint64_t> values = WidestList();
-    const FaultSite sites[] = {
-        {"factor records", 0, LCM_NOT_ENOUGH_MEMORY},
-        {"prime list", 1, LCM_NOT_ENOUGH_MEMORY},
-        {"exponent list", 2, LCM_NOT_ENOUGH_MEMORY},
-        {"no refusal: the multiple overflows", -1, LCM_ARITHMETIC_OVERFLOW},
-    };
-    for (const FaultSite& site : sites) {
-        host_double::Reset();
-        failing_heap::Reset(site.refuse);
-        std::uint64_t result = 77;
-        EXPECT_EQ(LcmOfList(values.data(), static_cast<std::uint32_t>(values.size()), &result, LCM_HEAP),
-                  site.expectStatus)
-            << site.name;
-        EXPECT_EQ(failing_heap::Requests(), site.refuse >= 0 ? site.refuse + 1 : 3) << site.name;
-        EXPECT_EQ(failing_heap::Held(), 0u) << site.name;
-        EXPECT_EQ(failing_heap::StrayReleases(), 0) << site.name;
-        EXPECT_EQ(result, 77u) << site.name;
-        EXPECT_TRUE(host_double::Calls().qprintf.empty() && host_double::Calls().printf.empty()) << site.name;
-    }
-}
 
 TEST(FaultInjection, ExpandEscapesOnAFullSymbol)
 {
@@ -121,16 +109,26 @@ struct ModuleHeapSwap {
 
 }  // namespace
 
-TEST(FaultInjection, LcmExportReportsNotEnoughMemoryAtEachRequest)
+// @LCM takes nothing from the heap: with every request refused, the widest
+// list still gives its multiple, or its overflow.
+TEST(FaultInjection, LcmExportNeedsNoHeap)
 {
-    for (int refuse : {0, 1, 2}) {
-        ModuleHeapSwap swap(refuse);
-        ModuleCall call = CallFunction(f_lcm, u"12,18,24=X");
-        EXPECT_EQ(call.status, -1) << refuse;
-        EXPECT_EQ(call.result, u"12,18,24") << refuse;  // the suffix was taken off before the list was read
-        EXPECT_EQ(host_double::StderrText(), u"Tovrin plugin: Not enough memory\r\n") << refuse;
-        EXPECT_EQ(failing_heap::Held(), 0u) << refuse;
-        EXPECT_EQ(failing_heap::StrayReleases(), 0) << refuse;
+    const struct {
+        std::u16string argument;
+        std::u16string result, report;
+    } cases[] = {
+        {WidestListText(4) + u"=X", u"0x666653FE46734ED8", u""},
+        {WidestListText(32), u"", u"Tovrin plugin: Integer overflow\r\n"},
+    };
+    for (const auto& c : cases) {
+        ModuleHeapSwap swap(failing_heap::REFUSE_ALL);
+        ModuleCall call = CallFunction(f_lcm, c.argument);
+        EXPECT_EQ(call.status, c.report.empty() ? 0 : -1);
+        if (c.report.empty()) {
+            EXPECT_EQ(call.result, c.result);
+        }
+        EXPECT_EQ(host_double::StderrText(), c.report);
+        EXPECT_EQ(failing_heap::Requests(), 0);
     }
 }
 

@@ -26,6 +26,25 @@ std::u16string Repeated(const std::u16string& item, int times)
     return list;
 }
 
+std::u16string Padding(const std::u16string& piece, int times)
+{
+    std::u16string padding;
+    for (int i = 0; i < times; ++i) padding += piece;
+    return padding;
+}
+
+// 2,4,6,...,64: the limit's 32 values.
+std::u16string EvensTo64()
+{
+    std::u16string list;
+    for (int e = 2; e <= 64; e += 2) {
+        const std::string digits = std::to_string(e);
+        if (e > 2) list += u',';
+        list.append(digits.begin(), digits.end());
+    }
+    return list;
+}
+
 std::u16string Numbered(int count)
 {
     std::u16string list;
@@ -62,6 +81,12 @@ TEST_F(ListFunctions, GiveTheirResults)
         {f_lcm, Numbered(32), u"144403552893600"},
         {f_lcm, Repeated(u"6", 32) + u",,,,", u"6"},  // blank items do not count towards 32
         {f_lcm, u"6,4,6,4,3", u"12"},
+        // Values behind more than 1024 blank items: none is lost.
+        {f_lcm, u"6" + std::u16string(2000, u',') + u"35", u"210"},
+        {f_lcm, u"4," + std::u16string(1023, u',') + u"6=X", u"0xC"},
+        {f_gcf, u"12" + Padding(u", ", 1500) + u"18", u"6"},
+        {f_gcf, std::u16string(1024, u',') + u"6", u"6"},
+        {f_lcm, u"6" + Padding(u",\" \"", 1100) + u",35", u"210"},
     };
     for (const auto& c : cases) {
         ModuleCall call = CallFunction(c.function, c.argument);
@@ -95,6 +120,7 @@ TEST_F(ListFunctions, ReportBadLists)
         {f_lcm, Repeated(u"6", 33), u"32 values maximum: arg33 = \"6\"\r\n"},
         {f_gcf, Numbered(32) + u",x", u"32 values maximum: arg33 = \"X\"\r\n"},
         {f_gcf, Repeated(u"7", 2000), u"32 values maximum: arg33 = \"7\"\r\n"},
+        {f_gcf, EvensTo64() + std::u16string(1001, u',') + u",99", u"32 values maximum: arg33 = \"99\"\r\n"},
     };
     for (const auto& c : cases) {
         host_double::Reset();
