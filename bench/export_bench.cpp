@@ -14,6 +14,7 @@
 #include "args/value_arg.h"
 #include "common/limits.h"
 #include "hostabi/exports.h"
+#include "numtheory/numtheory.h"
 
 namespace {
 
@@ -63,6 +64,38 @@ void BM_f_lcm_32Large(benchmark::State& state)
     }
     CallExport(state, f_lcm, {list});
 }
+
+// 32 products of two primes near 2^32, none dividing another: the greatest
+// common factor is 1, and the smallest value divides no other.
+std::u16string HardList()
+{
+    std::mt19937_64 generator(11);
+    std::u16string list;
+    for (int i = 0; i < 32; ++i) {
+        const std::uint64_t p = NextPrimeFrom((generator() >> 33) | (1ull << 31));
+        const std::uint64_t q = NextPrimeFrom((generator() >> 33) | (1ull << 31));
+        if (i > 0) list += u',';
+        list += ToText(p * q);
+    }
+    return list;
+}
+
+// H d for the 32 divisors d of 840, H = 111338099 x 122202401: a multiple
+// that fits, of values that each have two large prime factors.
+std::u16string MultiplesOfHard()
+{
+    constexpr std::uint64_t H = 13605783020575699ull;
+    std::u16string list;
+    for (std::uint64_t d = 1; d <= 840; ++d) {
+        if (840 % d != 0) continue;
+        if (!list.empty()) list += u',';
+        list += ToText(H * d);
+    }
+    return list;
+}
+
+void BM_f_gcf_32Semiprimes(benchmark::State& state) { CallExport(state, f_gcf, {HardList()}); }
+void BM_f_lcm_32MultiplesOfASemiprime(benchmark::State& state) { CallExport(state, f_lcm, {MultiplesOfHard()}); }
 
 // The text layer alone, GetValueArg on random 64-bit decimal texts: read
 // from buffers written long before (as the host's buffer is by the time it
@@ -116,4 +149,6 @@ BENCHMARK(BM_f_prime_NearTop);
 BENCHMARK(BM_f_factors_Semiprime);
 BENCHMARK(BM_f_factors_Random64);
 BENCHMARK(BM_f_lcm_32Large);
+BENCHMARK(BM_f_gcf_32Semiprimes);
+BENCHMARK(BM_f_lcm_32MultiplesOfASemiprime);
 BENCHMARK_MAIN();

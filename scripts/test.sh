@@ -11,6 +11,10 @@ cmake --build --preset native -j "$jobs"
 ctest --preset native -j "$jobs"
 # Independent oracle: the sanitizer build's answers against coreutils factor and Python.
 python3 tests/oracle/oracle.py --native --count 50000 --seed 20261212
+# The hard families (pseudoprimes, Carmichael numbers, limb and size-class
+# boundaries, three primes, balanced products), the same file every run.
+python3 tests/oracle/hard_values.py --out build/hard_values.txt
+python3 tests/oracle/oracle.py --native --values build/hard_values.txt --seed 20261213
 # Fuzz smoke (every target a few seconds, sanitizers on) and the end-to-end
 # suite under valgrind memcheck.
 bash scripts/fuzz.sh
@@ -22,6 +26,7 @@ export WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
 ctest --preset windows
 # The same oracle against the real Tovrin.dll under Wine.
 python3 tests/oracle/oracle.py --wine --count 100000 --seed 20261212
+python3 tests/oracle/oracle.py --wine --values build/hard_values.txt --seed 20261213
 
 # The release package builds and holds what it should.
 bash scripts/package.sh

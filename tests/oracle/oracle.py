@@ -12,7 +12,10 @@ independent computation here (math.isqrt, math.gcd, math.lcm, a deterministic
 Miller-Rabin for next and previous primes).
 
     oracle.py [--count N] [--seed S] [--wine | --native] [--testhost PATH]
-              [--module PATH] [--batch N] [--jobs N]
+              [--module PATH] [--batch N] [--jobs N] [--values FILE]
+
+With --values, the cases are @FACTORS and @ISPRIME of each value of FILE
+(the hard families that hard_values.py writes) instead of random draws.
 
 Each case is one line `echo ID @NAME[ARGUMENT]`: a line whose call succeeds
 prints `ID RESULT`, a failing one prints nothing on standard output and one
@@ -332,6 +335,24 @@ def check_functions_modelled(root):
         sys.exit(f"oracle: the module exports {sorted(exported)}, the oracle models {sorted(FUNCTIONS)}")
 
 
+def value_file_cases(draw, path):
+    """@FACTORS and @ISPRIME of each value of a file of `FAMILY VALUE` lines
+    (hard_values.py), in a random notation and form."""
+    cases = []
+    with open(path, encoding="ascii") as handle:
+        for line in handle:
+            words = line.split()
+            if not words:
+                continue
+            n = int(words[-1])
+            radix, suffix = draw.suffix()
+            tail, times, power = draw.rng.choice(FACTORS_FORMS)
+            cases.append(("factors", draw.text(n) + suffix + tail, "factors", (n, radix, times, power)))
+            cases.append(("isprime", draw.text(n), "isprime", (n, "")))
+    draw.rng.shuffle(cases)
+    return cases
+
+
 def make_cases(draw, count):
     cases = []
     for i in range(count):
@@ -479,6 +500,8 @@ def main():
     parser.add_argument("--module", help="the module it loads")
     parser.add_argument("--batch", type=int, default=10000, help="command lines per testhost process")
     parser.add_argument("--jobs", type=int, default=os.cpu_count() or 1, help="batches at a time")
+    parser.add_argument("--values", help="instead of random cases, @FACTORS and @ISPRIME of each value of "
+                        "this file (FAMILY VALUE lines, from hard_values.py)")
     args = parser.parse_args()
     if args.count < 1 or args.batch < 1 or args.jobs < 1:
         parser.error("--count, --batch and --jobs must be positive")
@@ -504,10 +527,14 @@ def main():
         host = [os.path.abspath(testhost), os.path.abspath(module)]
 
     seed = args.seed if args.seed is not None else int(time.time())
-    print("oracle: %s, %d cases, seed %d, %d lines per process"
-          % ("wine" if args.wine else "native", args.count, seed, args.batch), flush=True)
     rng = random.Random(seed)
     draw = Draw(rng)
+    fixed = value_file_cases(draw, args.values) if args.values else None
+    if fixed is not None:
+        args.count = len(fixed)
+    print("oracle: %s, %d cases%s, seed %d, %d lines per process"
+          % ("wine" if args.wine else "native", args.count, " from " + args.values if fixed else "", seed,
+             args.batch), flush=True)
     sizes = [min(args.batch, args.count - start) for start in range(0, args.count, args.batch)]
 
     started = time.time()
@@ -515,8 +542,9 @@ def main():
     mismatches = []
     with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
         pending = set()
-        for size in sizes:
-            pending.add(pool.submit(check_batch, host, make_cases(draw, size)))
+        for start, size in zip(range(0, args.count, args.batch), sizes):
+            cases = fixed[start:start + size] if fixed is not None else make_cases(draw, size)
+            pending.add(pool.submit(check_batch, host, cases))
             if len(pending) >= 2 * args.jobs:
                 done, pending = concurrent.futures.wait(pending, return_when=concurrent.futures.FIRST_COMPLETED)
                 for future in done:
