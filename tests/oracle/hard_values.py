@@ -29,55 +29,7 @@ import argparse
 import random
 import sys
 
-MAX64 = (1 << 64) - 1
-MR_BASES = (2, 325, 9375, 28178, 450775, 9780504, 1795265022)  # exact below 2^64
-
-
-def is_prime(n):
-    if n < 2:
-        return False
-    for p in (2, 3, 5, 7, 11, 13, 17, 19, 23, 29, 31, 37):
-        if n % p == 0:
-            return n == p
-    return strong_probable_prime(n, MR_BASES)
-
-
-def strong_probable_prime(n, bases):
-    d, s = n - 1, 0
-    while d % 2 == 0:
-        d //= 2
-        s += 1
-    for a in bases:
-        a %= n
-        if a == 0:
-            continue
-        x = pow(a, d, n)
-        if x in (1, n - 1):
-            continue
-        for _ in range(s - 1):
-            x = x * x % n
-            if x == n - 1:
-                break
-        else:
-            return False
-    return True
-
-
-def next_prime(n):
-    n = max(n, 2)
-    if n > 2:
-        n |= 1
-    while not is_prime(n):
-        n += 1 if n == 2 else 2
-    return n
-
-
-def previous_prime(n):
-    if n % 2 == 0 and n > 2:
-        n -= 1
-    while n >= 2 and not is_prime(n):
-        n -= 2
-    return n
+from oracle import MAX64, is_prime, next_prime, previous_prime, strong_probable_prime
 
 
 def prime_of_bits(rng, bits):

@@ -46,17 +46,13 @@ SMALL_PRIMES = [2, 3, 5, 7, 11, 13, 17, 19, 23, 29, 31, 37, 41, 43, 47, 53, 59, 
 MR_BASES = (2, 325, 9375, 28178, 450775, 9780504, 1795265022)
 
 
-def is_prime(n):
-    if n < 2:
-        return False
-    for p in SMALL_PRIMES:
-        if n % p == 0:
-            return n == p
+def strong_probable_prime(n, bases):
+    """The strong test of odd n > 2 to each of the bases."""
     d, s = n - 1, 0
     while d % 2 == 0:
         d //= 2
         s += 1
-    for a in MR_BASES:
+    for a in bases:
         a %= n
         if a == 0:
             continue
@@ -70,6 +66,15 @@ def is_prime(n):
         else:
             return False
     return True
+
+
+def is_prime(n):
+    if n < 2:
+        return False
+    for p in SMALL_PRIMES:
+        if n % p == 0:
+            return n == p
+    return strong_probable_prime(n, MR_BASES)
 
 
 def next_prime(n):
