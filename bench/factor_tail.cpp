@@ -7,9 +7,11 @@
 // again, and the maximum once they are) and the timings of the values known
 // to be hard for a fixed sequence of curves.
 //
-//   factor_tail [--count N] [--best K] [--seed S] [--slowest M] [VALUE...]
+//   factor_tail [--count N] [--best K] [--seed S] [--slowest M] [--scalar] [VALUE...]
 //
-// With values given, only those are timed (best of 10 each).
+// With values given, only those are timed (best of 10 each). --scalar keeps
+// every curve on the scalar arithmetic, as on a processor without AVX-512
+// IFMA.
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -19,6 +21,7 @@
 #include <random>
 #include <vector>
 
+#include "numtheory/detail/factorize_with.h"
 #include "numtheory/numtheory.h"
 
 namespace {
@@ -30,6 +33,9 @@ constexpr std::uint64_t KNOWN_SLOW[] = {
     10218349140241774913ull, 13250036490628312909ull, 9124012965843378697ull,
     9291374486832732263ull,  16679851096710998773ull, 4150515078229551277ull,
 };
+
+// The curves every timed call runs: the widest, or the scalar ones alone.
+CurveWidth g_width = CurveWidth::WIDEST;
 
 struct Timed {
     std::uint64_t value;
@@ -43,7 +49,7 @@ double TimeFactorize(std::uint64_t value, int runs, std::uint64_t p = 0, std::ui
     for (int r = 0; r < runs; ++r) {
         FactorList list;
         const auto start = std::chrono::steady_clock::now();
-        const std::int32_t count = Factorize(value, &list);
+        const std::int32_t count = FactorizeWith(value, &list, g_width);
         const auto stop = std::chrono::steady_clock::now();
         best = std::min(best, std::chrono::duration<double, std::micro>(stop - start).count());
         std::uint64_t product = 1;
@@ -105,10 +111,13 @@ int main(int argc, char** argv)
             seed = std::strtoull(argv[++i], nullptr, 10);
         } else if (std::strcmp(argv[i], "--slowest") == 0 && hasNext) {
             slowest = std::atoi(argv[++i]);
+        } else if (std::strcmp(argv[i], "--scalar") == 0) {
+            g_width = CurveWidth::SCALAR;
         } else if (argv[i][0] >= '0' && argv[i][0] <= '9') {
             given.push_back(std::strtoull(argv[i], nullptr, 10));
         } else {
-            std::fprintf(stderr, "usage: factor_tail [--count N] [--best K] [--seed S] [--slowest M] [VALUE...]\n");
+            std::fprintf(stderr,
+                         "usage: factor_tail [--count N] [--best K] [--seed S] [--slowest M] [--scalar] [VALUE...]\n");
             return 2;
         }
     }
@@ -135,8 +144,8 @@ int main(int argc, char** argv)
         sorted.push_back(t.micros);
     }
     std::sort(sorted.begin(), sorted.end());
-    std::printf("%ld products of two primes in [2^31, 2^32), seed %llu, best of %d per value, us per call:\n", count,
-                static_cast<unsigned long long>(seed), best);
+    std::printf("%ld products of two primes in [2^31, 2^32), seed %llu, best of %d per value%s, us per call:\n", count,
+                static_cast<unsigned long long>(seed), best, g_width == CurveWidth::SCALAR ? ", scalar curves" : "");
     std::printf("  p50 %.1f  p90 %.1f  p99 %.1f  p99.9 %.1f  max %.1f  mean %.2f\n", Percentile(sorted, 0.5),
                 Percentile(sorted, 0.9), Percentile(sorted, 0.99), Percentile(sorted, 0.999), sorted.back(), [&] {
                     double sum = 0;

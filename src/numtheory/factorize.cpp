@@ -3,6 +3,7 @@
 #include <bit>
 
 #include "numtheory/detail/ecm.h"
+#include "numtheory/detail/factorize_with.h"
 #include "numtheory/detail/pollard_brent.h"
 #include "numtheory/detail/probable_prime.h"
 #include "numtheory/detail/trial_division.h"
@@ -57,7 +58,7 @@ static_assert(FULL_TRIAL_LIMIT * FULL_TRIAL_LIMIT == EXTENDED_TRIAL_LIMIT);
 
 // Splits m (odd, no prime factor below `limit`, not prime) into primes and
 // appends them, ascending and merged, to out.
-void FactorLargeCofactor(std::uint64_t m, std::uint64_t limit, FactorList& out)
+void FactorLargeCofactor(std::uint64_t m, std::uint64_t limit, CurveWidth width, FactorList& out)
 {
     // Every prime factor exceeds 1019 > 2^9, so there are at most 7 of them
     // with multiplicity; the pending stack never holds more than that.
@@ -81,7 +82,7 @@ void FactorLargeCofactor(std::uint64_t m, std::uint64_t limit, FactorList& out)
             pending[pendingCount++] = root;
             continue;
         }
-        std::uint64_t d = x >= ECM_THRESHOLD ? FindFactorEcm(x) : 0;
+        std::uint64_t d = x >= ECM_THRESHOLD ? FindFactorEcm(x, nullptr, width) : 0;
         if (d == 0) {
             d = FindFactorPollardBrent(x);
         }
@@ -124,7 +125,7 @@ bool RemovePrime(const SmallPrime& sp, std::uint64_t& m, FactorList& out)
 
 }  // namespace
 
-std::int32_t Factorize(std::uint64_t value, FactorList* list)
+std::int32_t FactorizeWith(std::uint64_t value, FactorList* list, CurveWidth width)
 {
     if (value < 2) {
         return -1;
@@ -172,10 +173,12 @@ std::int32_t Factorize(std::uint64_t value, FactorList* list)
                 if (settled || m < FULL_TRIAL_LIMIT * FULL_TRIAL_LIMIT || (divided && IsPrimeOddAbove61(m))) {
                     Append(result, m, 1);
                 } else {
-                    FactorLargeCofactor(m, FULL_TRIAL_LIMIT, result);
+                    FactorLargeCofactor(m, FULL_TRIAL_LIMIT, width, result);
                 }
             }
         }
     }
     return result.count;
 }
+
+std::int32_t Factorize(std::uint64_t value, FactorList* list) { return FactorizeWith(value, list, CurveWidth::WIDEST); }

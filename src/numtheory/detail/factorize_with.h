@@ -1,0 +1,14 @@
+// Factorize with a chosen curve width: Factorize itself runs the widest
+// curves the processor has; SCALAR keeps every curve on the scalar
+// arithmetic, so that benchmarks and tests can hold both paths to the same
+// factorizations and time the one a processor without AVX-512 IFMA runs.
+// A parameter rather than a switch kept in the module: numtheory has no
+// state a caller could leave set.
+#pragma once
+
+#include <cstdint>
+
+#include "numtheory/detail/ecm.h"
+#include "numtheory/numtheory.h"
+
+std::int32_t FactorizeWith(std::uint64_t value, FactorList* list, CurveWidth width);
