@@ -18,7 +18,7 @@
 // pairs (LANES), each through stage 1 to B1 and stage 2 to B2, until one
 // splits n. The bounds depend on n's size, since its smaller prime factor
 // has at most half its bits; the bounds for each size are in SIZE_CLASSES
-// (ecm_bounds.h). Above 58 bits the curves after the first pair run sixteen
+// (ecm_bounds.h). Above 56 bits the curves after the first pair run sixteen
 // at a time where the processor allows (ecm_wide.h).
 
 namespace {

@@ -17,7 +17,7 @@ struct Bounds {
 // values; near the optimum the cost is flat, within a few percent over a
 // wide range of B1 and B2. The measurements are in bench/README.md.
 //
-// Above 58 bits, where products of two primes need the most curves, the
+// Above 56 bits, where products of two primes need the most curves, the
 // curves after the first pair run sixteen at a time when the processor
 // allows (ecm_wide.h), with bounds of their own (wide). The first pair then
 // only looks, at bounds of its own (wideFirst), and its stage 1 is not
@@ -38,7 +38,12 @@ constexpr SizeClass SIZE_CLASSES[] = {
     {50, {20, 600}, {50, 3000}, {0, 0}, {0, 0}},
     // Factors up to 29 bits. Random values' cofactors of this size, mostly
     // with one small and one large prime, favour these over larger bounds.
-    {58, {25, 1000}, {85, 6000}, {0, 0}, {0, 0}},
+    // At 57 and 58 bits a product of two primes needs enough curves that
+    // the scalar tail passes 150 us (61 curves for 278130994577613043), so
+    // the wide curves take over there; below, the scalar tail stays under
+    // about 110 us and the wide curves would cost random values more.
+    {56, {25, 1000}, {85, 6000}, {0, 0}, {0, 0}},
+    {58, {25, 1000}, {85, 6000}, {50, 3000}, {85, 6000}},
     // Factors up to 31 bits: at these bounds a curve succeeds often enough
     // that the 200 curves practically never all fail on a product of two
     // such primes (it would then fall to rho, many times slower). The same
