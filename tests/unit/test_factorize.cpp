@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "numtheory/detail/ecm.h"
+#include "numtheory/detail/factorize_with.h"
 #include "numtheory/detail/modular_inverse.h"
 #include "numtheory/detail/montgomery.h"
 #include "numtheory/detail/montgomery_lazy.h"
@@ -20,9 +21,13 @@ namespace {
 
 using Entries = std::vector<std::pair<std::uint64_t, std::uint32_t>>;
 
+constexpr CurveWidth BOTH_WIDTHS[] = {CurveWidth::WIDEST, CurveWidth::SCALAR};
+
 // Factorizes value into a record whose every slot starts as a marker, checks
 // that count matches the result and that no slot past count was written.
-Entries FactorizeChecked(std::uint64_t value)
+// WIDEST is what Factorize runs; SCALAR keeps to the curves of a processor
+// without AVX-512 IFMA.
+Entries FactorizeChecked(std::uint64_t value, CurveWidth width = CurveWidth::WIDEST)
 {
     constexpr std::uint64_t MARK_FACTOR = 0xDEADBEEFDEADBEEFull;
     constexpr std::uint32_t MARK_EXPONENT = 0xCAFEu;
@@ -32,7 +37,7 @@ Entries FactorizeChecked(std::uint64_t value)
         list.factors[i] = MARK_FACTOR;
         list.exponents[i] = MARK_EXPONENT;
     }
-    const std::int32_t n = Factorize(value, &list);
+    const std::int32_t n = width == CurveWidth::WIDEST ? Factorize(value, &list) : FactorizeWith(value, &list, width);
     Entries entries;
     EXPECT_EQ(n, list.count) << value;
     EXPECT_GE(n, 1) << value;
@@ -153,11 +158,7 @@ TEST(Factorize, PrimePowersAndProductsOfLargePrimes)
     }
 }
 
-// Values whose cofactor after trial division goes to the elliptic-curve
-// method: products of two and three large primes on both sides of each
-// change of bounds (46, 50, 58, 62 bits), prime squares times a large
-// prime, cubes, and products with one factor just above the trial primes.
-TEST(Factorize, ValuesSplitByEllipticCurves)
+void SplitByEllipticCurves(CurveWidth width)
 {
     std::mt19937_64 random(17);
     auto prime_of_bits = [&](int bits) {
@@ -171,7 +172,7 @@ TEST(Factorize, ValuesSplitByEllipticCurves)
             if (q <= p) {
                 continue;
             }
-            EXPECT_EQ(FactorizeChecked(p * q), (Entries{{p, 1}, {q, 1}})) << p << " * " << q;
+            EXPECT_EQ(FactorizeChecked(p * q, width), (Entries{{p, 1}, {q, 1}})) << p << " * " << q;
         }
     }
     const struct {
@@ -194,9 +195,28 @@ TEST(Factorize, ValuesSplitByEllipticCurves)
         // ... and where every stage of the first pair of curves fails.
         {18446744065003530109ull, {{740850623, 1}, {24899410883ull, 1}}},
         {18446744018694664663ull, {{1978077961, 1}, {9325589983ull, 1}}},
+        // Products on which one of the two widths runs many curves.
+        {9124012965843378697ull, {{2188962107, 1}, {4168191371, 1}}},
+        {11740442592069280051ull, {{3203291723, 1}, {3665118137, 1}}},
+        {17392461586784789069ull, {{4120365511, 1}, {4221096779, 1}}},
+        {10218349140241774913ull, {{2397307217, 1}, {4262427889, 1}}},
+        {278130994577613043ull, {{346452713, 1}, {802796411, 1}}},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(FactorizeChecked(c.value), c.expected) << c.value;
+        EXPECT_EQ(FactorizeChecked(c.value, width), c.expected) << c.value;
+    }
+}
+
+// Values whose cofactor after trial division goes to the elliptic-curve
+// method: products of two and three large primes on both sides of each
+// change of bounds (46, 50, 56, 58, 62 bits), prime squares times a large
+// prime, cubes, and products with one factor just above the trial primes;
+// each on both curve widths, whose factorizations must be the same.
+TEST(Factorize, ValuesSplitByEllipticCurves)
+{
+    for (const CurveWidth width : BOTH_WIDTHS) {
+        SCOPED_TRACE(width == CurveWidth::WIDEST ? "widest curves" : "scalar curves");
+        SplitByEllipticCurves(width);
     }
 }
 

@@ -51,10 +51,14 @@ constexpr SizeClass SIZE_CLASSES[] = {
     // (19.9 against 21.6 us per product at 60 bits), but all of them fail
     // on 4150515078229551277 = 2025521909 x 2049108953.
     {62, {25, 1000}, {125, 8000}, {50, 3000}, {125, 8000}},
-    // Factors up to 32 bits: about 6.9 curves per product of two of them.
-    // The wide curves' batch of sixteen fails on about 3.4% of such
-    // products at 175/12000 (6% at 150/10000) for 16% more work: fewer
-    // products need four batches or more, the tail the bounds are set for.
-    {64, {25, 1000}, {150, 10000}, {50, 3000}, {175, 12000}},
+    // Factors up to 32 bits: about 5.8 curves per product of two of them.
+    // The scalar curves' cost per product is flat from 150/10000 to
+    // 200/15000 (within 1%), while the share of products that remain
+    // unsplit after a given amount of work falls a little faster with the
+    // larger bounds, which shortens the tail. The wide curves' batch of
+    // sixteen fails on about 3.4% of such products at 175/12000 (6% at
+    // 150/10000) for 16% more work: fewer products need four batches or
+    // more, the tail the bounds are set for.
+    {64, {25, 1000}, {175, 12000}, {50, 3000}, {175, 12000}},
 };
 constexpr int SIZE_CLASS_COUNT = sizeof(SIZE_CLASSES) / sizeof(SIZE_CLASSES[0]);
