@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "numtheory/detail/ecm.h"
+#include "numtheory/detail/ecm_wide.h"
 #include "numtheory/detail/factorize_with.h"
 #include "numtheory/detail/modular_inverse.h"
 #include "numtheory/detail/montgomery.h"
@@ -237,6 +238,53 @@ TEST(EllipticCurves, ProperDivisorOrNothing)
     }
     for (const std::uint64_t prime : {18446744073709551557ull, 1099511627791ull, 281474976710677ull}) {
         EXPECT_EQ(FindFactorEcm(prime), 0u) << prime;
+    }
+}
+
+// The curves' parameters and bounds are fixed, so the number of curves run
+// before a product of two primes splits is too: this holds every size class
+// to its count on both sides of each class boundary, on both widths (with
+// the wide curves, the first pair's look and then whole batches of
+// sixteen). A method that got slower without getting wrong (a bound or a
+// boundary moved, a step of the ladder lost, stage 1's gcd not consulted
+// when stage 2 finds both primes at once) runs other counts. Without
+// AVX-512 IFMA the widest curves are the scalar ones.
+TEST(EllipticCurves, CurvesRunPerSizeClass)
+{
+    const struct {
+        std::uint64_t n;
+        int scalar;
+        int wide;
+    } cases[] = {
+        {746515875943ull, 8, 8},            // 40 bits
+        {45226489226999ull, 16, 16},        // 46
+        {86260413132683ull, 10, 10},        // 47
+        {914656679765767ull, 16, 16},       // 50
+        {1357268243998391ull, 8, 8},        // 51
+        {47162507260959073ull, 14, 14},     // 56
+        {78390278074509397ull, 14, 18},     // 57: one batch
+        {227397141560959061ull, 30, 34},    // 58: two batches
+        {219913144693500949ull, 2, 50},     // 58: three
+        {319118344976061313ull, 12, 18},    // 59
+        {3453460415377318733ull, 26, 34},   // 62
+        {2491464478211715443ull, 2, 50},    // 62
+        {5559362196231803273ull, 10, 18},   // 63
+        {9465270371987805481ull, 24, 34},   // 64
+        {13573715975310960517ull, 46, 50},  // 64
+        // Two curves of one batch each split n in stage 1, one by either
+        // prime: only each curve's own stage-1 gcd finds them.
+        {123648576305700113ull, 4, 18},    // 57
+        {13490525879765843687ull, 2, 18},  // 64
+    };
+    const bool wide = WideCurvesAvailable();
+    for (const auto& c : cases) {
+        for (const CurveWidth width : BOTH_WIDTHS) {
+            int curves = 0;
+            const std::uint64_t d = FindFactorEcm(c.n, &curves, width);
+            EXPECT_TRUE(d > 1 && d < c.n && c.n % d == 0) << c.n << " gave " << d;
+            const int expected = width == CurveWidth::WIDEST && wide ? c.wide : c.scalar;
+            EXPECT_EQ(curves, expected) << c.n << (width == CurveWidth::SCALAR ? " (scalar)" : " (widest)");
+        }
     }
 }
 
