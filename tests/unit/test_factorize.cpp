@@ -271,8 +271,10 @@ TEST(EllipticCurves, CurvesRunPerSizeClass)
         {5559362196231803273ull, 10, 18},   // 63
         {9465270371987805481ull, 24, 34},   // 64
         {13573715975310960517ull, 46, 50},  // 64
-        // Two curves of one batch each split n in stage 1, one by either
-        // prime: only each curve's own stage-1 gcd finds them.
+        // Two curves of one pair or batch each split n in stage 1, one by
+        // either prime: only each curve's own stage-1 gcd finds them.
+        {690786865829519ull, 6, 6},        // 50
+        {13703485579390938719ull, 6, 18},  // 64
         {123648576305700113ull, 4, 18},    // 57
         {13490525879765843687ull, 2, 18},  // 64
     };
