@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "numtheory/detail/ecm.h"
-#include "numtheory/detail/ecm_wide.h"
 #include "numtheory/detail/factorize_with.h"
 #include "numtheory/detail/modular_inverse.h"
 #include "numtheory/detail/montgomery.h"
 #include "numtheory/detail/montgomery_lazy.h"
+#include "numtheory/detail/wide_detection.h"
 #include "numtheory/numtheory.h"
 #include "support/reference_models.h"
 

@@ -1,8 +1,5 @@
 #include "numtheory/detail/ecm.h"
 
-#include <cpuid.h>
-
-#include <atomic>
 #include <bit>
 
 #include "numtheory/detail/binary_gcd.h"
@@ -13,13 +10,16 @@
 #include "numtheory/detail/ecm_wide.h"
 #include "numtheory/detail/montgomery.h"
 #include "numtheory/detail/montgomery_lazy.h"
+#include "numtheory/detail/wide_detection.h"
+#include "numtheory/detail/wide_support.h"
 
 // The driver of the elliptic-curve method (H. W. Lenstra, 1987): curves in
 // pairs (LANES), each through stage 1 to B1 and stage 2 to B2, until one
 // splits n. The bounds depend on n's size, since its smaller prime factor
 // has at most half its bits; the bounds for each size are in SIZE_CLASSES
 // (ecm_bounds.h). Above 56 bits the curves after the first pair run sixteen
-// at a time where the processor allows (ecm_wide.h).
+// at a time where the processor allows (ecm_wide.h; the processor check is
+// wide_detection.h, the scalar work the wide curves need wide_support.h).
 
 namespace {
 
@@ -241,76 +241,7 @@ std::uint64_t TryCurvesForSize(const Montgomery& mont, int bits, CurveWidth widt
     return TryCurves<I>(mont, width, curvesRun);
 }
 
-// AVX-512 F and IFMA (CPUID leaf 7), and the operating system saving the
-// opmask and all 512-bit registers (XCR0 bits 1, 2 and 5 to 7).
-bool DetectWideCurves()
-{
-    unsigned eax = 0;
-    unsigned ebx = 0;
-    unsigned ecx = 0;
-    unsigned edx = 0;
-    if (__get_cpuid(1, &eax, &ebx, &ecx, &edx) == 0 || (ecx & bit_OSXSAVE) == 0) {
-        return false;
-    }
-    if (__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx) == 0 || (ebx & bit_AVX512F) == 0 ||
-        (ebx & bit_AVX512IFMA) == 0) {
-        return false;
-    }
-    unsigned xcr0 = 0;
-    unsigned xcr0High = 0;
-    __asm__("xgetbv" : "=a"(xcr0), "=d"(xcr0High) : "c"(0));
-    constexpr unsigned NEEDED = 0xE6;
-    return (xcr0 & NEEDED) == NEEDED;
-}
-
 }  // namespace
-
-WideModulus MakeWideModulus(const Montgomery& mont)
-{
-    const std::uint64_t n = mont.Modulus();
-    constexpr std::uint64_t LOW52 = (std::uint64_t{1} << 52) - 1;
-    const std::uint64_t twoTo64ModN = mont.One();
-    return {n, (0 - InverseMod2To64(n)) & LOW52,
-            static_cast<std::uint64_t>((static_cast<UInt128>(twoTo64ModN) << 40) % n), &mont};
-}
-
-// The answer is kept after the first call, since CPUID is slow under a
-// hypervisor. Not as a function-local static: its guard may take a lock
-// and, on Windows, an operating-system handle the host would see appear.
-// Threads that race on the first call store the same value.
-bool WideCurvesAvailable()
-{
-    enum : int { UNKNOWN, ABSENT, PRESENT };
-    static std::atomic<int> known{UNKNOWN};
-    int state = known.load(std::memory_order_relaxed);
-    if (state == UNKNOWN) {
-        state = DetectWideCurves() ? PRESENT : ABSENT;
-        known.store(state, std::memory_order_relaxed);
-    }
-    return state == PRESENT;
-}
-
-std::uint64_t InvertWideForms(const WideModulus& modulus, std::uint64_t* values, int count)
-{
-    // x 2^104 to x 2^64 (this class's form) and back: products by 2^24 and
-    // by 2^104 mod n.
-    const Montgomery& mont = *modulus.scalar;
-    constexpr std::uint64_t TWO_TO_24 = std::uint64_t{1} << 24;
-    std::uint64_t prefix[WIDE_CURVES];
-    if (count > WIDE_CURVES) {
-        return modulus.n;
-    }
-    for (int i = 0; i < count; ++i) {
-        values[i] = mont.Mul(values[i], TWO_TO_24);
-    }
-    if (const std::uint64_t g = InvertAll(mont, values, prefix, count); g != 1) {
-        return g;
-    }
-    for (int i = 0; i < count; ++i) {
-        values[i] = mont.Mul(values[i], modulus.rModN);
-    }
-    return 1;
-}
 
 std::uint64_t FindFactorEcm(std::uint64_t n, int* curvesRun, CurveWidth width)
 {

@@ -10,14 +10,11 @@
 
 #include <cstdint>
 
+#include "numtheory/detail/wide_detection.h"
 #include "numtheory/detail/wide_modulus.h"
+#include "numtheory/detail/wide_support.h"
 
 constexpr int WIDE_CURVES = 16;
-
-// True when the processor has AVX-512 F and IFMA and the operating system
-// saves the vector registers. Worked out on the first call and constant
-// afterwards.
-bool WideCurvesAvailable();
 
 // What one batch leaves for the caller's gcds, per curve: residues modulo n
 // that are the curve's Z after stage 1 and its stage-2 product (which
@@ -35,9 +32,3 @@ struct WideBatchResult {
 // only stage1Z set. Call only when WideCurvesAvailable().
 std::uint64_t RunWideCurves(const WideModulus& modulus, int sizeClass, const std::uint64_t (&x)[WIDE_CURVES],
                             const std::uint64_t (&a24)[WIDE_CURVES], WideBatchResult& result);
-
-// Defined with the scalar curves (ecm.cpp), which have the modular inverse:
-// replaces each of values[0 .. count), residues times 2^104 mod n below n,
-// by its inverse in the same form. Returns 1, or gcd(product, n) > 1 with
-// values unspecified.
-std::uint64_t InvertWideForms(const WideModulus& modulus, std::uint64_t* values, int count);

@@ -1,5 +1,6 @@
 // The constants of one odd modulus n in [2^34, 2^64) for the wide curves'
-// arithmetic (wide_montgomery.h), worked out by the scalar side.
+// arithmetic (wide_montgomery.h), worked out by the scalar side
+// (MakeWideModulus, wide_support.h).
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,3 @@ struct WideModulus {
     // (InvertWideForms); the wide side only passes it back.
     const Montgomery* scalar;
 };
-
-// The constants for mont's modulus (defined with the scalar curves, ecm.cpp).
-WideModulus MakeWideModulus(const Montgomery& mont);

@@ -1,0 +1,37 @@
+#include "numtheory/detail/wide_support.h"
+
+#include "numtheory/detail/ecm_curves.h"
+#include "numtheory/detail/ecm_wide.h"
+#include "numtheory/detail/modular_inverse.h"
+#include "numtheory/detail/montgomery.h"
+
+WideModulus MakeWideModulus(const Montgomery& mont)
+{
+    const std::uint64_t n = mont.Modulus();
+    constexpr std::uint64_t LOW52 = (std::uint64_t{1} << 52) - 1;
+    const std::uint64_t twoTo64ModN = mont.One();
+    return {n, (0 - InverseMod2To64(n)) & LOW52,
+            static_cast<std::uint64_t>((static_cast<UInt128>(twoTo64ModN) << 40) % n), &mont};
+}
+
+std::uint64_t InvertWideForms(const WideModulus& modulus, std::uint64_t* values, int count)
+{
+    // x 2^104 to x 2^64 (this class's form) and back: products by 2^24 and
+    // by 2^104 mod n.
+    const Montgomery& mont = *modulus.scalar;
+    constexpr std::uint64_t TWO_TO_24 = std::uint64_t{1} << 24;
+    std::uint64_t prefix[WIDE_CURVES];
+    if (count > WIDE_CURVES) {
+        return modulus.n;
+    }
+    for (int i = 0; i < count; ++i) {
+        values[i] = mont.Mul(values[i], TWO_TO_24);
+    }
+    if (const std::uint64_t g = InvertAll(mont, values, prefix, count); g != 1) {
+        return g;
+    }
+    for (int i = 0; i < count; ++i) {
+        values[i] = mont.Mul(values[i], modulus.rModN);
+    }
+    return 1;
+}

@@ -1,0 +1,16 @@
+// What the wide curves (ecm_wide.cpp) take from the scalar side, which has
+// the scalar Montgomery arithmetic and the modular inverse: the constants
+// of a modulus in the wide form, and the inversion of stage 2's points.
+#pragma once
+
+#include <cstdint>
+
+#include "numtheory/detail/wide_modulus.h"
+
+// The wide constants of mont's modulus; the result refers to mont.
+WideModulus MakeWideModulus(const Montgomery& mont);
+
+// Replaces each of values[0 .. count), residues times 2^104 mod n below n,
+// by its inverse in the same form. Returns 1, or gcd(product, n) > 1 with
+// values unspecified.
+std::uint64_t InvertWideForms(const WideModulus& modulus, std::uint64_t* values, int count);
