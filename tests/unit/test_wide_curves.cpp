@@ -75,32 +75,34 @@ TEST(WideCurves, MatchTheScalarCurvesResidueForResidue)
             // The scalar stage 2 reports only gcds; its product is rebuilt
             // here from the same plan.
             using Plan = Stage2Plan<BOUNDS_64.b1, BOUNDS_64.b2>;
-            CurvePoints odd[Plan::D / 4 + 1];
-            CurvePoints q2;
-            MakeBabySteps<Plan::D>(curves, q, odd, q2);
-            CurvePoints giant[Plan::GIANTS];
-            MakeGiantSteps<Plan::D, Plan::GIANTS>(curves, odd, q2, giant);
-            for (int l = 0; l < LANES; ++l) {
-                std::uint64_t product = q.z[l];
-                for (int m = 1; m < Plan::GIANTS; ++m) {
-                    const BabyMask mask = Stage2Tables<BOUNDS_64.b1, BOUNDS_64.b2>::PLAN.masks[m];
-                    for (int i = 0; i < Plan::BABY_COUNT; ++i) {
-                        if ((mask >> i) & 1) {
-                            const CurvePoints& baby = odd[Plan::BABY.j[i] / 2];
-                            // x_G / z_G - x_j / z_j, times z_G z_j
-                            const std::uint64_t cross =
-                                mont.Sub(mont.Mul(giant[m].x[l], baby.z[l]), mont.Mul(baby.x[l], giant[m].z[l]));
-                            const std::uint64_t zz = mont.Mul(giant[m].z[l], baby.z[l]);
-                            product = mont.Mul(product, cross);
-                            std::uint64_t g = 0;
-                            const std::uint64_t inverse = InverseModN(mont.FromForm(zz), n, &g);
-                            ASSERT_EQ(g, 1u) << n;
-                            product = mont.Mul(product, mont.ToForm(inverse));
-                        }
+            CurvePoints babies[Plan::BABY_COUNT];
+            const CurvePoints first =
+                MakeBabySteps<Plan::D>(curves, q, [&](int i, const CurvePoints& p) { babies[i] = p; });
+            GiantSteps<Montgomery> giants(curves, first);
+            std::uint64_t product[LANES] = {q.z[0], q.z[1]};
+            for (int m = 1; m < Plan::GIANTS; ++m) {
+                const CurvePoints giant = giants.Next();
+                const BabyMask mask = Stage2Tables<BOUNDS_64.b1, BOUNDS_64.b2>::PLAN.masks[m];
+                for (int i = 0; i < Plan::BABY_COUNT; ++i) {
+                    if (((mask >> i) & 1) == 0) {
+                        continue;
+                    }
+                    for (int l = 0; l < LANES; ++l) {
+                        // x_G / z_G - x_j / z_j, times z_G z_j
+                        const std::uint64_t cross = mont.Sub(mont.Mul(giant.x[l], babies[i].z[l]),
+                                                             mont.Mul(babies[i].x[l], giant.z[l]));
+                        const std::uint64_t zz = mont.Mul(giant.z[l], babies[i].z[l]);
+                        product[l] = mont.Mul(product[l], cross);
+                        std::uint64_t g = 0;
+                        const std::uint64_t inverse = InverseModN(mont.FromForm(zz), n, &g);
+                        ASSERT_EQ(g, 1u) << n;
+                        product[l] = mont.Mul(product[l], mont.ToForm(inverse));
                     }
                 }
+            }
+            for (int l = 0; l < LANES; ++l) {
                 const int curve = LANES * pair + l;
-                EXPECT_EQ(wide.stage2[curve], WideForm(mont, product)) << n << ", curve " << curve;
+                EXPECT_EQ(wide.stage2[curve], WideForm(mont, product[l])) << n << ", curve " << curve;
             }
         }
     }

@@ -103,57 +103,115 @@ private:
     Value a24_[LANES];
 };
 
-// Inverts values[0 .. count) in place (Montgomery forms) with one modular
-// inverse and 3 (count - 1) products (Montgomery's simultaneous inversion,
-// in the 1987 paper). Returns 1 on success; otherwise gcd(product, n) > 1,
-// a divisor of n or n itself, and leaves values unspecified.
+// Divides x_i by z_i in place for i in [begin, end) of ROWS rows (row r at
+// x + r stride and z + r stride; Arith's forms), with a single inversion for
+// all (Montgomery's simultaneous inversion, in the 1987 paper): 4 products
+// a value, 3 of them for the inversion. z is left as it was.
+// With ONES, x holds no values yet and receives 1 / z (the products by 1
+// skipped). invertTotals(totals) replaces each row's product of its z by the inverse
+// and returns 1, or returns gcd(product of the totals, n) > 1 (possibly n),
+// and so does this, with x unspecified.
 //
-// The products form two chains, over the first and the second half of the
-// values, taken in lockstep: each product of a single chain waits on the one
-// before, so two independent chains take little more time than one of half
-// the length. The two halves' totals are then inverted together.
-inline std::uint64_t InvertAll(const Montgomery& mont, std::uint64_t* values, std::uint64_t* prefix, int count)
+// The products form two chains a row, over the first and the second half of
+// the range, taken in lockstep: each product of a single chain waits on the
+// one before, so independent chains take little more time than one of half
+// the length. On the way up x_i takes the product of its chain's z before
+// it; on the way down, with R the inverse of the chain's product up to z_i,
+// x_i R = x_i / z_i and R z_i is the next R.
+template <int ROWS, bool ONES = false, typename Arith, typename InvertTotals>
+std::uint64_t DivideAll(const Arith& arith, ValueOf<Arith>* x, const ValueOf<Arith>* z, int stride, int begin,
+                        int end, InvertTotals&& invertTotals)
 {
-    const int half = count / 2;  // the first chain is [0, half), the second [half, count)
-    prefix[0] = values[0];
-    prefix[half] = values[half];
-    for (int i = 1; i < half; ++i) {
-        prefix[i] = mont.Mul(prefix[i - 1], values[i]);
-        prefix[half + i] = mont.Mul(prefix[half + i - 1], values[half + i]);
+    using Value = ValueOf<Arith>;
+    static_assert(ROWS <= LANES, "the row loops unroll by LANES");
+    const int half = begin + (end - begin) / 2;  // chains [begin, half) and [half, end), as long or one longer
+    const int firstLength = half - begin;
+    const int secondLength = end - half;
+    Value first[ROWS];
+    Value second[ROWS];
+#pragma GCC unroll LANES
+    for (int r = 0; r < ROWS; ++r) {
+        first[r] = firstLength > 0 ? z[r * stride + begin] : arith.One();
+        second[r] = z[r * stride + half];
     }
-    if (count > 1 && count % 2 != 0) {  // the odd one out, last of the second chain
-        prefix[count - 1] = mont.Mul(prefix[count - 2], values[count - 1]);
+    for (int k = 1; k < secondLength; ++k) {
+#pragma GCC unroll LANES
+        for (int r = 0; r < ROWS; ++r) {
+            Value* row = x + r * stride;
+            const Value* rowZ = z + r * stride;
+            if (k < firstLength) {
+                row[begin + k] = ONES ? first[r] : arith.Mul(row[begin + k], first[r]);
+                first[r] = arith.Mul(first[r], rowZ[begin + k]);
+            }
+            row[half + k] = ONES ? second[r] : arith.Mul(row[half + k], second[r]);
+            second[r] = arith.Mul(second[r], rowZ[half + k]);
+        }
     }
-    const bool twoChains = half > 0;
-    const std::uint64_t firstTotal = twoChains ? prefix[half - 1] : mont.One();
-    const std::uint64_t secondTotal = prefix[count - 1];
-    const std::uint64_t plain = mont.FromForm(mont.Mul(firstTotal, secondTotal));
+    Value inverse[ROWS];
+#pragma GCC unroll LANES
+    for (int r = 0; r < ROWS; ++r) {
+        inverse[r] = arith.Mul(first[r], second[r]);
+    }
+    if (const std::uint64_t g = invertTotals(inverse); g != 1) {
+        return g;
+    }
+#pragma GCC unroll LANES
+    for (int r = 0; r < ROWS; ++r) {
+        const Value firstInverse = arith.Mul(inverse[r], second[r]);
+        second[r] = arith.Mul(inverse[r], first[r]);
+        first[r] = firstInverse;
+    }
+    for (int k = secondLength - 1; k > 0; --k) {
+#pragma GCC unroll LANES
+        for (int r = 0; r < ROWS; ++r) {
+            Value* row = x + r * stride;
+            const Value* rowZ = z + r * stride;
+            row[half + k] = arith.Mul(row[half + k], second[r]);
+            second[r] = arith.Mul(second[r], rowZ[half + k]);
+            if (k < firstLength) {
+                row[begin + k] = arith.Mul(row[begin + k], first[r]);
+                first[r] = arith.Mul(first[r], rowZ[begin + k]);
+            }
+        }
+    }
+#pragma GCC unroll LANES
+    for (int r = 0; r < ROWS; ++r) {
+        Value* row = x + r * stride;
+        row[half] = ONES ? second[r] : arith.Mul(row[half], second[r]);
+        if (firstLength > 0) {
+            row[begin] = ONES ? first[r] : arith.Mul(row[begin], first[r]);
+        }
+    }
+    return 1;
+}
+
+// The one modular inverse under the scalar inversions: form, a Montgomery
+// form modulo n, is replaced by its inverse and 1 returned, or gcd(form, n)
+// (n for 0) is returned.
+inline std::uint64_t InvertForm(const Montgomery& mont, std::uint64_t& form)
+{
+    const std::uint64_t plain = mont.FromForm(form);
     std::uint64_t g = mont.Modulus();
     const std::uint64_t inversePlain = plain == 0 ? 0 : InverseModN(plain, mont.Modulus(), &g);
     if (inversePlain == 0) {
         return g;
     }
-    const std::uint64_t inverseOfBoth = mont.ToForm(inversePlain);
-    // (v_0 ... v_i)^-1 of each chain, from the last value of the chain down.
-    std::uint64_t firstInverse = mont.Mul(inverseOfBoth, secondTotal);
-    std::uint64_t secondInverse = mont.Mul(inverseOfBoth, firstTotal);
-    if (count > 1 && count % 2 != 0) {
-        const std::uint64_t value = values[count - 1];
-        values[count - 1] = mont.Mul(secondInverse, prefix[count - 2]);
-        secondInverse = mont.Mul(secondInverse, value);
+    form = mont.ToForm(inversePlain);
+    return 1;
+}
+
+// Inverts values[0 .. count) in place (Montgomery forms), with scratch room
+// for count values. Returns 1 on success; otherwise gcd(product, n) > 1, a
+// divisor of n or n itself, and leaves values unspecified.
+inline std::uint64_t InvertAll(const Montgomery& mont, std::uint64_t* values, std::uint64_t* scratch, int count)
+{
+    const auto invertTotal = [&mont](std::uint64_t (&total)[1]) { return InvertForm(mont, total[0]); };
+    if (const std::uint64_t g = DivideAll<1, true>(mont, scratch, values, count, 0, count, invertTotal); g != 1) {
+        return g;
     }
-    for (int i = half - 1; i > 0; --i) {
-        const std::uint64_t first = values[i];
-        const std::uint64_t second = values[half + i];
-        values[i] = mont.Mul(firstInverse, prefix[i - 1]);
-        values[half + i] = mont.Mul(secondInverse, prefix[half + i - 1]);
-        firstInverse = mont.Mul(firstInverse, first);
-        secondInverse = mont.Mul(secondInverse, second);
+    for (int i = 0; i < count; ++i) {
+        values[i] = scratch[i];
     }
-    if (twoChains) {
-        values[0] = firstInverse;
-    }
-    values[half] = secondInverse;
     return 1;
 }
 

@@ -89,47 +89,167 @@ struct Stage2Tables {
     static constexpr Stage2Plan<B1, B2> PLAN = MakeStage2Plan<B1, B2>();
 };
 
-// Baby steps: odd[i] = [2i + 1]Q for the odd 2i + 1 < D / 2 that are +-1
-// mod 6 (the others share a factor 3 with D). Each is [j - 6]Q + [6]Q with
-// difference [j - 12]Q (x([-1]Q) = x(Q)), a third fewer additions than
-// walking every odd j by 2Q. Also returns [2]Q, which the giant steps need.
-template <int D, typename Arith, typename Points = CurvePointsOf<ValueOf<Arith>>>
-void MakeBabySteps(const CurvePair<Arith>& curves, const Points& q, Points (&odd)[D / 4 + 1], Points& q2)
-{
-    odd[0] = q;
-    q2 = curves.Double(q);
-    const Points q3 = curves.Add(q2, q, q);
-    odd[2] = curves.Add(q3, q2, q);  // [5]Q
-    const Points q6 = curves.Double(q3);
-    odd[3] = curves.Add(q6, q, odd[2]);  // [7]Q
-    for (int j = 11; j < D / 2; j += 2) {
-        if (j % 3 != 0) {
-            odd[j / 2] = curves.Add(odd[(j - 6) / 2], q6, odd[(j < 13 ? 1 : j - 12) / 2]);
-        }
-    }
-}
+// The points of stage 2 come in order and are kept only as long as needed:
+// each new one is a sum of two earlier ones a fixed distance back, so a ring
+// of the last four serves, and only the x and z of the points the pairs use
+// are stored (by the caller).
 
-// Giant steps G(m) = [D m]Q: G(1) = 2 [105]Q for D = 210 or 4 [15]Q for
-// D = 60, where [D / 2]Q or [15]Q = [D / 2 - 2]Q + [2]Q with difference
-// [D / 2 - 4]Q; G(2) = 2 G(1), G(3) = G(2) + G(1), G(4) = 2 G(2), and
-// G(m) = G(m - 2) + G(2) with difference G(m - 4).
-template <int D, int GIANTS, typename Arith, typename Points = CurvePointsOf<ValueOf<Arith>>>
-void MakeGiantSteps(const CurvePair<Arith>& curves, const Points (&odd)[D / 4 + 1], const Points& q2,
-                    Points (&giant)[GIANTS])
+// Baby steps: calls emit(i, [j_i]Q) for the baby steps j_i of BabySteps, in
+// order, and returns the first giant step G(1) = [D]Q. Only the odd
+// multiples that are +-1 mod 6 are made (the others share a factor 3 with
+// D): [j]Q = [j - 6]Q + [6]Q with difference [j - 12]Q (x([-1]Q) = x(Q)),
+// a third fewer additions than walking every odd j by 2Q. G(1) = 2 [105]Q
+// for D = 210 or 4 [15]Q for D = 60, where [D / 2]Q or [15]Q = [D / 2 - 2]Q
+// + [2]Q with difference [D / 2 - 4]Q.
+template <int D, typename Arith, typename Emit, typename Points = CurvePointsOf<ValueOf<Arith>>>
+Points MakeBabySteps(const CurvePair<Arith>& curves, const Points& q, Emit&& emit)
 {
     static_assert(D == 210 || D == 60);
+    constexpr BabySteps BABY = MakeBabies(D);
+    constexpr int BABY_COUNT = BabyCountFor(D);
     constexpr int HALF = D == 210 ? 105 : 15;
-    const Points half = curves.Add(odd[(HALF - 2) / 2], q2, odd[(HALF - 4) / 2]);
-    giant[1] = D == 210 ? curves.Double(half) : curves.Double(curves.Double(half));
-    static_assert(GIANTS >= 5);
-    giant[2] = curves.Double(giant[1]);
-    giant[3] = curves.Add(giant[2], giant[1], giant[1]);
-    giant[4] = curves.Double(giant[2]);
-    // Two chains, over the odd and the even m, each adding G(2): each step
-    // waits on the one two before, so the chains' products interleave.
-    for (int m = 5; m < GIANTS; ++m) {
-        giant[m] = curves.Add(giant[m - 2], giant[2], giant[m - 4]);
+    int next = 0;  // the next baby step to emit
+    const auto offer = [&](int j, const Points& p) {
+        if (next < BABY_COUNT && BABY.j[next] == j) {
+            emit(next++, p);
+        }
+    };
+    // ring[k % 4] is the k-th multiple +-1 mod 6: 1, 5, 7, 11, 13, ...; the
+    // (k - 2)-th is j - 6 and the (k - 4)-th j - 12.
+    Points ring[4];
+    ring[0] = q;
+    offer(1, q);
+    const Points q2 = curves.Double(q);
+    const Points q3 = curves.Add(q2, q, q);
+    ring[1] = curves.Add(q3, q2, q);  // [5]Q
+    offer(5, ring[1]);
+    const Points q6 = curves.Double(q3);
+    ring[2] = curves.Add(q6, q, ring[1]);  // [7]Q
+    offer(7, ring[2]);
+    Points halfLess2;  // [HALF - 2]Q and [HALF - 4]Q, kept as they pass
+    Points halfLess4;
+    int k = 3;
+    for (int j = 11; j < D / 2; j += 2) {
+        if (j % 3 == 0) {
+            continue;
+        }
+        ring[k % 4] = curves.Add(ring[(k - 2) % 4], q6, j < 13 ? ring[0] : ring[k % 4]);
+        const Points& p = ring[k % 4];
+        ++k;
+        offer(j, p);
+        if (j == HALF - 2) {
+            halfLess2 = p;
+        } else if (j == HALF - 4) {
+            halfLess4 = p;
+        }
     }
+    const Points half = curves.Add(halfLess2, q2, halfLess4);
+    return D == 210 ? curves.Double(half) : curves.Double(curves.Double(half));
+}
+
+// Giant steps G(m) = [D m]Q, m = 1, 2, ... in turn from G(1): G(2) = 2 G(1),
+// G(3) = G(2) + G(1), G(4) = 2 G(2), and G(m) = G(m - 2) + G(2) with
+// difference G(m - 4). The steps form two chains, over the odd and the even
+// m, each step waiting on the one two before, so consecutive steps'
+// products interleave.
+template <typename Arith>
+class GiantSteps {
+public:
+    using Points = CurvePointsOf<ValueOf<Arith>>;
+
+    GiantSteps(const CurvePair<Arith>& curves, const Points& first) : curves_(curves)
+    {
+        ring_[1] = first;
+        ring_[2] = curves.Double(first);
+        ring_[3] = curves.Add(ring_[2], first, first);
+        ring_[0] = curves.Double(ring_[2]);
+        second_ = ring_[2];
+    }
+
+    // G(m) for the next m, starting from 1.
+    const Points& Next()
+    {
+        ++m_;
+        if (m_ > 4) {
+            ring_[m_ % 4] = curves_.Add(ring_[(m_ - 2) % 4], second_, ring_[m_ % 4]);
+        }
+        return ring_[m_ % 4];
+    }
+
+private:
+    const CurvePair<Arith>& curves_;
+    Points ring_[4];
+    Points second_;
+    int m_ = 0;
+};
+
+// The set-up of stage 2 for both widths: every baby step and giant step to
+// Z = 1, each one's x / z in x[l][slot]. The baby steps take the slots
+// [0, BABY_COUNT); the giant steps follow in blocks of at most BLOCK, each
+// block in the slots from BABY_COUNT on, with one inversion per block (the
+// baby steps go with the first). After each block, pairs(x, m, count) takes
+// the giant steps m .. m + count - 1 in the slots BABY_COUNT ... A block
+// holds the x and z of its points only, so BLOCK sets the memory.
+//
+// invertTotals is DivideAll's (ecm_curves.h). Returns 1, or, when a block's
+// inversion fails, the gcd of n with the product of every Z from that block
+// on: since every earlier block's product was a unit, that is the gcd one
+// inversion for all the points would have given.
+template <int B1, int B2, int BLOCK, typename Arith, typename InvertTotals, typename Pairs>
+std::uint64_t NormaliseStage2Points(const CurvePair<Arith>& curves, const CurvePointsOf<ValueOf<Arith>>& q,
+                                    InvertTotals&& invertTotals, Pairs&& pairs)
+{
+    using Plan = Stage2Plan<B1, B2>;
+    using Value = ValueOf<Arith>;
+    constexpr int BABY_COUNT = Plan::BABY_COUNT;
+    constexpr int GIANT_COUNT = Plan::GIANTS - 1;
+    constexpr int BLOCKS = (GIANT_COUNT + BLOCK - 1) / BLOCK;
+    constexpr int PER_BLOCK = (GIANT_COUNT + BLOCKS - 1) / BLOCKS;  // the blocks as even as they go
+    constexpr int SLOTS = BABY_COUNT + PER_BLOCK;
+    static_assert(GIANT_COUNT >= 4, "GiantSteps makes four at once");
+    const Arith& arith = curves.Arithmetic();
+
+    Value x[LANES][SLOTS];
+    Value z[LANES][SLOTS];
+    const auto store = [&](int slot, const CurvePointsOf<Value>& p) {
+#pragma GCC unroll LANES
+        for (int l = 0; l < LANES; ++l) {
+            x[l][slot] = p.x[l];
+            z[l][slot] = p.z[l];
+        }
+    };
+    GiantSteps<Arith> giants(curves, MakeBabySteps<Plan::D>(curves, q, store));
+    for (int m = 1, begin = 0; m <= GIANT_COUNT; m += PER_BLOCK, begin = BABY_COUNT) {
+        const int count = m + PER_BLOCK <= GIANT_COUNT + 1 ? PER_BLOCK : GIANT_COUNT + 1 - m;
+        for (int i = 0; i < count; ++i) {
+            store(BABY_COUNT + i, giants.Next());
+        }
+        const int end = BABY_COUNT + count;
+        if (const std::uint64_t g = DivideAll<LANES>(arith, &x[0][0], &z[0][0], SLOTS, begin, end, invertTotals);
+            g != 1) {
+            if (m + count > GIANT_COUNT) {
+                return g;
+            }
+            Value rest[LANES];
+#pragma GCC unroll LANES
+            for (int l = 0; l < LANES; ++l) {
+                rest[l] = z[l][begin];
+                for (int i = begin + 1; i < end; ++i) {
+                    rest[l] = arith.Mul(rest[l], z[l][i]);
+                }
+            }
+            for (int i = m + count; i <= GIANT_COUNT; ++i) {
+                const CurvePointsOf<Value>& p = giants.Next();
+#pragma GCC unroll LANES
+                for (int l = 0; l < LANES; ++l) {
+                    rest[l] = arith.Mul(rest[l], p.z[l]);
+                }
+            }
+            return invertTotals(rest);
+        }
+        pairs(x, m, count);
+    }
+    return 1;
 }
 
 // Stage 2 from Q = kP on LANES curves, to the bounds B1 and B2.
@@ -137,44 +257,9 @@ template <int B1, int B2, typename Arith>
 void RunStage2(const Montgomery& mont, const CurvePair<Arith>& curves, const CurvePoints& q, std::uint64_t (&g)[LANES])
 {
     using Plan = Stage2Plan<B1, B2>;
-    constexpr int D = Plan::D;
     constexpr int BABY_COUNT = Plan::BABY_COUNT;
-    constexpr int GIANTS = Plan::GIANTS;
     const Arith& arith = curves.Arithmetic();
     const std::uint64_t n = mont.Modulus();
-
-    CurvePoints odd[D / 4 + 1];  // filled for 2i + 1 = +-1 mod 6 only
-    CurvePoints q2;
-    MakeBabySteps<D>(curves, q, odd, q2);
-    CurvePoints giant[GIANTS];  // giant[0] unused
-    MakeGiantSteps<D, GIANTS>(curves, odd, q2, giant);
-
-    // Every point to Z = 1 with one inversion. A failed inversion means some
-    // point is the identity modulo a factor: its gcd d splits n, or (d = n)
-    // each curve's stage 1 may have split it on its own.
-    constexpr int POINTS = BABY_COUNT + GIANTS - 1;
-    std::uint64_t z[LANES * POINTS];
-    std::uint64_t prefix[LANES * POINTS];
-    for (int l = 0; l < LANES; ++l) {
-        for (int i = 0; i < BABY_COUNT; ++i) {
-            z[l * POINTS + i] = odd[Plan::BABY.j[i] / 2].z[l];
-        }
-        for (int m = 1; m < GIANTS; ++m) {
-            z[l * POINTS + BABY_COUNT + m - 1] = giant[m].z[l];
-        }
-    }
-    if (const std::uint64_t d = InvertAll(mont, z, prefix, LANES * POINTS); d != 1) {
-        for (int l = 0; l < LANES; ++l) {
-            g[l] = d != n ? d : BinaryGcd(q.z[l], n);
-        }
-        return;
-    }
-    std::uint64_t babyX[LANES][BABY_COUNT];
-    for (int l = 0; l < LANES; ++l) {
-        for (int i = 0; i < BABY_COUNT; ++i) {
-            babyX[l][i] = arith.Mul(odd[Plan::BABY.j[i] / 2].x[l], z[l * POINTS + i]);
-        }
-    }
 
     // The pairs: the product of x(G(m)) - x([j]Q) over the planned (m, j).
     // Two products per curve in turn, so that consecutive multiplications do
@@ -185,34 +270,44 @@ void RunStage2(const Montgomery& mont, const CurvePair<Arith>& curves, const Cur
         product[l][0] = q.z[l];
         product[l][1] = arith.One();
     }
-    for (int m = 1; m < GIANTS; ++m) {
-        const BabyMask mask = Stage2Tables<B1, B2>::PLAN.masks[m];
-        if (mask == 0) {
-            continue;
+    const auto pairs = [&](const auto& x, int firstGiant, int count) {
+        for (int m = firstGiant; m < firstGiant + count; ++m) {
+            const BabyMask mask = Stage2Tables<B1, B2>::PLAN.masks[m];
+            const int slot = BABY_COUNT + m - firstGiant;
+            // Only the set bits of the mask are visited: testing every bit
+            // costs more than the products. Two set bits a round, one for
+            // each running product: with the product chosen by a variable,
+            // the compiler kept both in memory, and each multiplication
+            // waited on a store and a load.
+            for (BabyMask bits = mask; bits != 0;) {
+                const int i = std::countr_zero(bits);
+                bits &= bits - 1;
+                for (int l = 0; l < LANES; ++l) {
+                    product[l][0] = arith.Mul(product[l][0], arith.Sub(x[l][slot], x[l][i]));
+                }
+                if (bits == 0) {
+                    break;
+                }
+                const int j = std::countr_zero(bits);
+                bits &= bits - 1;
+                for (int l = 0; l < LANES; ++l) {
+                    product[l][1] = arith.Mul(product[l][1], arith.Sub(x[l][slot], x[l][j]));
+                }
+            }
         }
-        std::uint64_t giantX[LANES];
+    };
+    // Every point to Z = 1 with one inversion. A failed inversion means some
+    // point is the identity modulo a factor: its gcd d splits n, or (d = n)
+    // each curve's stage 1 may have split it on its own.
+    const auto invertTotals = [&mont](std::uint64_t (&totals)[LANES]) {
+        std::uint64_t scratch[LANES];
+        return InvertAll(mont, totals, scratch, LANES);
+    };
+    if (const std::uint64_t d = NormaliseStage2Points<B1, B2, Plan::GIANTS>(curves, q, invertTotals, pairs); d != 1) {
         for (int l = 0; l < LANES; ++l) {
-            giantX[l] = arith.Mul(giant[m].x[l], z[l * POINTS + BABY_COUNT + m - 1]);
+            g[l] = d != n ? d : BinaryGcd(q.z[l], n);
         }
-        // Only the set bits of the mask are visited: testing every bit costs
-        // more than the products. Two set bits a round, one for each running
-        // product: with the product chosen by a variable, the compiler kept
-        // both in memory, and each multiplication waited on a store and a load.
-        for (BabyMask bits = mask; bits != 0;) {
-            const int i = std::countr_zero(bits);
-            bits &= bits - 1;
-            for (int l = 0; l < LANES; ++l) {
-                product[l][0] = arith.Mul(product[l][0], arith.Sub(giantX[l], babyX[l][i]));
-            }
-            if (bits == 0) {
-                break;
-            }
-            const int j = std::countr_zero(bits);
-            bits &= bits - 1;
-            for (int l = 0; l < LANES; ++l) {
-                product[l][1] = arith.Mul(product[l][1], arith.Sub(giantX[l], babyX[l][j]));
-            }
-        }
+        return;
     }
 
     // Usually no curve found anything: one gcd of all the lanes' products

@@ -33,71 +33,6 @@ void StoreAll(const WideMontgomery& arith, std::uint64_t n, const WideValue (&v)
     }
 }
 
-// Brings the points to Z = 1 as the scalar stage 2 does (one inversion for
-// all), but the products of the simultaneous inversion run on the vectors:
-// for each vector, two chains over the halves of the points, in lockstep
-// (a chain of dependent products runs at their latency), and only the
-// sixteen totals go to the scalar inverse. z is replaced by 1/z.
-template <int POINTS>
-std::uint64_t InvertPoints(const WideMontgomery& arith, const WideModulus& modulus, WideValue (&z)[LANES][POINTS])
-{
-    constexpr int HALF = POINTS / 2;  // chains [0, HALF) and [HALF, POINTS)
-    static_assert(HALF >= 1 && POINTS - HALF <= HALF + 1);
-    WideValue prefix[LANES][POINTS];
-#pragma GCC unroll LANES
-    for (int l = 0; l < LANES; ++l) {
-        prefix[l][0] = z[l][0];
-        prefix[l][HALF] = z[l][HALF];
-    }
-    for (int i = 1; i < POINTS - HALF; ++i) {
-#pragma GCC unroll LANES
-        for (int l = 0; l < LANES; ++l) {
-            if (i < HALF) {
-                prefix[l][i] = arith.Mul(prefix[l][i - 1], z[l][i]);
-            }
-            prefix[l][HALF + i] = arith.Mul(prefix[l][HALF + i - 1], z[l][HALF + i]);
-        }
-    }
-    WideValue totals[LANES];
-#pragma GCC unroll LANES
-    for (int l = 0; l < LANES; ++l) {
-        totals[l] = arith.Mul(prefix[l][HALF - 1], prefix[l][POINTS - 1]);
-    }
-    std::uint64_t inverses[WIDE_CURVES];
-    StoreAll(arith, modulus.n, totals, inverses);
-    if (const std::uint64_t g = InvertWideForms(modulus, inverses, WIDE_CURVES); g != 1) {
-        return g;
-    }
-    // (z_0 ... z_i)^-1 of each chain, from its last point down.
-    WideValue first[LANES];
-    WideValue second[LANES];
-#pragma GCC unroll LANES
-    for (int l = 0; l < LANES; ++l) {
-        const WideValue both = arith.Load(inverses + l * WIDE_LANE_RESIDUES);
-        first[l] = arith.Mul(both, prefix[l][POINTS - 1]);
-        second[l] = arith.Mul(both, prefix[l][HALF - 1]);
-    }
-    for (int i = POINTS - HALF - 1; i > 0; --i) {
-#pragma GCC unroll LANES
-        for (int l = 0; l < LANES; ++l) {
-            const WideValue value = z[l][HALF + i];
-            z[l][HALF + i] = arith.Mul(second[l], prefix[l][HALF + i - 1]);
-            second[l] = arith.Mul(second[l], value);
-            if (i < HALF) {
-                const WideValue firstValue = z[l][i];
-                z[l][i] = arith.Mul(first[l], prefix[l][i - 1]);
-                first[l] = arith.Mul(first[l], firstValue);
-            }
-        }
-    }
-#pragma GCC unroll LANES
-    for (int l = 0; l < LANES; ++l) {
-        z[l][0] = first[l];
-        z[l][HALF] = second[l];
-    }
-    return 1;
-}
-
 // Stage 2's planned pairs (ecm_stage2.h) as one list, giant step by giant
 // step.
 struct PlannedPair {
@@ -115,6 +50,7 @@ struct PairList {
         return count;
     }();
     PlannedPair pair[COUNT];
+    short firstOfGiant[Stage2Plan<B1, B2>::GIANTS + 1];  // giant step m's pairs start here
 };
 
 template <int B1, int B2>
@@ -125,17 +61,29 @@ constexpr PairList<B1, B2> MakePairList()
     PairList<B1, B2> list{};
     int k = 0;
     for (int m = 1; m < Plan::GIANTS; ++m) {
+        list.firstOfGiant[m] = static_cast<short>(k);
         for (int i = 0; i < Plan::BABY_COUNT; ++i) {
             if ((Stage2Tables<B1, B2>::PLAN.masks[m] >> i) & 1) {
                 list.pair[k++] = {static_cast<unsigned char>(m), static_cast<unsigned char>(i)};
             }
         }
     }
+    list.firstOfGiant[Plan::GIANTS] = static_cast<short>(k);
     return list;
 }
 
 template <int B1, int B2>
 constexpr PairList<B1, B2> PAIR_LISTS = MakePairList<B1, B2>();
+
+// At most this many giant steps are brought to Z = 1 at once: the x and z
+// of the baby steps and one block of giant steps are the frame's bulk
+// (bench/README.md, "A stack budget").
+constexpr int WIDE_GIANT_BLOCK = 29;
+
+// The pairs giant step by giant step, four running products per vector:
+// each product's chain waits on the one before, and eight chains keep the
+// multipliers busy where the scalar loop's two per curve would not.
+constexpr int RUNNING = 4;
 
 // Stage 2 as in the scalar RunStage2 (ecm_stage2.h), leaving each curve's
 // product of x(G(m)) - x([j]Q) times stage 1's Z in result.stage2.
@@ -144,50 +92,10 @@ std::uint64_t RunWideStage2(const CurvePair<WideMontgomery>& curves, const WideM
                             WideBatchResult& result)
 {
     using Plan = Stage2Plan<B1, B2>;
-    constexpr int D = Plan::D;
     constexpr int BABY_COUNT = Plan::BABY_COUNT;
-    constexpr int GIANTS = Plan::GIANTS;
-    constexpr int POINTS = BABY_COUNT + GIANTS - 1;
     const WideMontgomery& arith = curves.Arithmetic();
 
-    WidePoints odd[D / 4 + 1];
-    WidePoints q2;
-    MakeBabySteps<D>(curves, q, odd, q2);
-    WidePoints giant[GIANTS];
-    MakeGiantSteps<D, GIANTS>(curves, odd, q2, giant);
-
-    WideValue z[LANES][POINTS];
-#pragma GCC unroll LANES
-    for (int l = 0; l < LANES; ++l) {
-        for (int i = 0; i < BABY_COUNT; ++i) {
-            z[l][i] = odd[Plan::BABY.j[i] / 2].z[l];
-        }
-        for (int m = 1; m < GIANTS; ++m) {
-            z[l][BABY_COUNT + m - 1] = giant[m].z[l];
-        }
-    }
-    if (const std::uint64_t g = InvertPoints<POINTS>(arith, modulus, z); g != 1) {
-        return g;
-    }
-    // Each point's x / z over its 1 / z, in place: x[l][i] for the baby steps,
-    // x[l][BABY_COUNT + m - 1] for G(m) (a stack frame of over 100 KB
-    // already, so no second array).
-    WideValue(&x)[LANES][POINTS] = z;
-#pragma GCC unroll LANES
-    for (int l = 0; l < LANES; ++l) {
-        for (int i = 0; i < BABY_COUNT; ++i) {
-            x[l][i] = arith.Mul(odd[Plan::BABY.j[i] / 2].x[l], z[l][i]);
-        }
-        for (int m = 1; m < GIANTS; ++m) {
-            x[l][BABY_COUNT + m - 1] = arith.Mul(giant[m].x[l], z[l][BABY_COUNT + m - 1]);
-        }
-    }
-
-    // The pairs in one flat list, four running products per vector: each
-    // product's chain waits on the one before, and eight chains keep the
-    // multipliers busy where the scalar loop's two per curve would not.
-    using Pairs = PairList<B1, B2>;
-    constexpr int RUNNING = 4;
+    constexpr const PairList<B1, B2>& PAIRS = PAIR_LISTS<B1, B2>;
     WideValue product[LANES][RUNNING];
 #pragma GCC unroll LANES
     for (int l = 0; l < LANES; ++l) {
@@ -196,23 +104,46 @@ std::uint64_t RunWideStage2(const CurvePair<WideMontgomery>& curves, const WideM
             product[l][r] = arith.One();
         }
     }
-    int p = 0;
-    for (; p + RUNNING <= Pairs::COUNT; p += RUNNING) {
+    const auto pairs = [&](const auto& x, int firstGiant, int count) {
+        const int slotOfGiant = BABY_COUNT - firstGiant;
+        const int end = PAIRS.firstOfGiant[firstGiant + count];
+        int p = PAIRS.firstOfGiant[firstGiant];
+        for (; p + RUNNING <= end; p += RUNNING) {
 #pragma GCC unroll RUNNING
-        for (int r = 0; r < RUNNING; ++r) {
-            const PlannedPair pair = PAIR_LISTS<B1, B2>.pair[p + r];
+            for (int r = 0; r < RUNNING; ++r) {
+                const PlannedPair pair = PAIRS.pair[p + r];
 #pragma GCC unroll LANES
-            for (int l = 0; l < LANES; ++l) {
-                product[l][r] = arith.Mul(product[l][r], arith.Sub(x[l][BABY_COUNT + pair.giant - 1], x[l][pair.baby]));
+                for (int l = 0; l < LANES; ++l) {
+                    product[l][r] = arith.Mul(product[l][r], arith.Sub(x[l][slotOfGiant + pair.giant], x[l][pair.baby]));
+                }
             }
         }
-    }
-    for (; p < Pairs::COUNT; ++p) {
-        const PlannedPair pair = PAIR_LISTS<B1, B2>.pair[p];
+        for (; p < end; ++p) {
+            const PlannedPair pair = PAIRS.pair[p];
 #pragma GCC unroll LANES
-        for (int l = 0; l < LANES; ++l) {
-            product[l][0] = arith.Mul(product[l][0], arith.Sub(x[l][BABY_COUNT + pair.giant - 1], x[l][pair.baby]));
+            for (int l = 0; l < LANES; ++l) {
+                product[l][0] = arith.Mul(product[l][0], arith.Sub(x[l][slotOfGiant + pair.giant], x[l][pair.baby]));
+            }
         }
+    };
+    // The two vectors' totals t0 and t1 of each inversion: only the eight
+    // residues of t0 t1 go to the scalar inverse, and 1 / t0 = t1 / (t0 t1).
+    static_assert(LANES == 2);
+    const auto invertTotals = [&](WideValue (&totals)[LANES]) {
+        std::uint64_t inverses[WIDE_LANE_RESIDUES];
+        arith.StoreReduced(arith.Mul(totals[0], totals[1]), modulus.n, inverses);
+        if (const std::uint64_t g = InvertWideForms(modulus, inverses, WIDE_LANE_RESIDUES); g != 1) {
+            return g;
+        }
+        const WideValue both = arith.Load(inverses);
+        const WideValue first = arith.Mul(both, totals[1]);
+        totals[1] = arith.Mul(both, totals[0]);
+        totals[0] = first;
+        return std::uint64_t{1};
+    };
+    if (const std::uint64_t g = NormaliseStage2Points<B1, B2, WIDE_GIANT_BLOCK>(curves, q, invertTotals, pairs);
+        g != 1) {
+        return g;
     }
     WideValue total[LANES];
 #pragma GCC unroll LANES
