@@ -271,9 +271,19 @@ void RunStage2(const Montgomery& mont, const CurvePair<Arith>& curves, const Cur
         product[l][1] = arith.One();
     }
     const auto pairs = [&](const auto& x, int firstGiant, int count) {
+        // The running products in locals: the compiler cannot tell that
+        // stores to them leave x alone, and would reload x after each.
+        std::uint64_t running[LANES][2];
+        for (int l = 0; l < LANES; ++l) {
+            running[l][0] = product[l][0];
+            running[l][1] = product[l][1];
+        }
         for (int m = firstGiant; m < firstGiant + count; ++m) {
             const BabyMask mask = Stage2Tables<B1, B2>::PLAN.masks[m];
-            const int slot = BABY_COUNT + m - firstGiant;
+            std::uint64_t giantX[LANES];
+            for (int l = 0; l < LANES; ++l) {
+                giantX[l] = x[l][BABY_COUNT + m - firstGiant];
+            }
             // Only the set bits of the mask are visited: testing every bit
             // costs more than the products. Two set bits a round, one for
             // each running product: with the product chosen by a variable,
@@ -283,7 +293,7 @@ void RunStage2(const Montgomery& mont, const CurvePair<Arith>& curves, const Cur
                 const int i = std::countr_zero(bits);
                 bits &= bits - 1;
                 for (int l = 0; l < LANES; ++l) {
-                    product[l][0] = arith.Mul(product[l][0], arith.Sub(x[l][slot], x[l][i]));
+                    running[l][0] = arith.Mul(running[l][0], arith.Sub(giantX[l], x[l][i]));
                 }
                 if (bits == 0) {
                     break;
@@ -291,9 +301,13 @@ void RunStage2(const Montgomery& mont, const CurvePair<Arith>& curves, const Cur
                 const int j = std::countr_zero(bits);
                 bits &= bits - 1;
                 for (int l = 0; l < LANES; ++l) {
-                    product[l][1] = arith.Mul(product[l][1], arith.Sub(x[l][slot], x[l][j]));
+                    running[l][1] = arith.Mul(running[l][1], arith.Sub(giantX[l], x[l][j]));
                 }
             }
+        }
+        for (int l = 0; l < LANES; ++l) {
+            product[l][0] = running[l][0];
+            product[l][1] = running[l][1];
         }
     };
     // Every point to Z = 1 with one inversion. A failed inversion means some

@@ -105,6 +105,16 @@ std::uint64_t RunWideStage2(const CurvePair<WideMontgomery>& curves, const WideM
         }
     }
     const auto pairs = [&](const auto& x, int firstGiant, int count) {
+        // The running products in locals: the compiler cannot tell that
+        // stores to them leave x alone, and would reload x after each.
+        WideValue running[LANES][RUNNING];
+#pragma GCC unroll LANES
+        for (int l = 0; l < LANES; ++l) {
+#pragma GCC unroll RUNNING
+            for (int r = 0; r < RUNNING; ++r) {
+                running[l][r] = product[l][r];
+            }
+        }
         const int slotOfGiant = BABY_COUNT - firstGiant;
         const int end = PAIRS.firstOfGiant[firstGiant + count];
         int p = PAIRS.firstOfGiant[firstGiant];
@@ -114,7 +124,7 @@ std::uint64_t RunWideStage2(const CurvePair<WideMontgomery>& curves, const WideM
                 const PlannedPair pair = PAIRS.pair[p + r];
 #pragma GCC unroll LANES
                 for (int l = 0; l < LANES; ++l) {
-                    product[l][r] = arith.Mul(product[l][r], arith.Sub(x[l][slotOfGiant + pair.giant], x[l][pair.baby]));
+                    running[l][r] = arith.Mul(running[l][r], arith.Sub(x[l][slotOfGiant + pair.giant], x[l][pair.baby]));
                 }
             }
         }
@@ -122,7 +132,14 @@ std::uint64_t RunWideStage2(const CurvePair<WideMontgomery>& curves, const WideM
             const PlannedPair pair = PAIRS.pair[p];
 #pragma GCC unroll LANES
             for (int l = 0; l < LANES; ++l) {
-                product[l][0] = arith.Mul(product[l][0], arith.Sub(x[l][slotOfGiant + pair.giant], x[l][pair.baby]));
+                running[l][0] = arith.Mul(running[l][0], arith.Sub(x[l][slotOfGiant + pair.giant], x[l][pair.baby]));
+            }
+        }
+#pragma GCC unroll LANES
+        for (int l = 0; l < LANES; ++l) {
+#pragma GCC unroll RUNNING
+            for (int r = 0; r < RUNNING; ++r) {
+                product[l][r] = running[l][r];
             }
         }
     };
