@@ -1,0 +1,72 @@
+// One batch of sixteen wide curves (RunWideCurves: stage 1 and stage 2) on a
+// fixed prime modulus of each wide size class, timed alone: the best of many
+// short runs, so that a run another process interrupts does not count.
+// Prints the time per batch in microseconds; needs AVX-512 IFMA.
+//
+//   wide_batch [RUNS]   (default 4000 runs of 4 batches per class)
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+#include "numtheory/detail/ecm_bounds.h"
+#include "numtheory/detail/ecm_curves.h"
+#include "numtheory/detail/ecm_wide.h"
+#include "numtheory/detail/montgomery.h"
+
+namespace {
+
+double BestBatchMicros(int sizeClass, std::uint64_t n, int runs)
+{
+    const Montgomery mont(n);
+    std::uint64_t sigma[WIDE_CURVES];
+    for (int i = 0; i < WIDE_CURVES; ++i) {
+        sigma[i] = 1000 + static_cast<std::uint64_t>(i);
+    }
+    std::uint64_t x[WIDE_CURVES];
+    std::uint64_t a24[WIDE_CURVES];
+    if (SetUpSuyamaCurves(mont, sigma, x, a24) != 1) {
+        return -1;
+    }
+    const WideModulus modulus = MakeWideModulus(mont);
+    for (int i = 0; i < WIDE_CURVES; ++i) {
+        x[i] = mont.Mul(x[i], modulus.rModN);
+        a24[i] = mont.Mul(a24[i], modulus.rModN);
+    }
+    constexpr int BATCHES = 4;
+    double best = 1e300;
+    std::uint64_t sink = 0;
+    for (int r = 0; r < runs; ++r) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int k = 0; k < BATCHES; ++k) {
+            WideBatchResult batch;
+            sink += RunWideCurves(modulus, sizeClass, x, a24, batch) + batch.stage2[k];
+        }
+        const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - start;
+        best = std::min(best, took.count() / BATCHES);
+    }
+    return sink == 0 ? -1 : best;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (!WideCurvesAvailable()) {
+        std::fprintf(stderr, "wide_batch: no AVX-512 IFMA on this processor\n");
+        return 2;
+    }
+    const int runs = argc > 1 ? std::atoi(argv[1]) : 4000;
+    // The largest primes below 2^62 and 2^64.
+    const struct {
+        int sizeClass;
+        std::uint64_t n;
+    } moduli[] = {{SIZE_CLASS_COUNT - 2, (std::uint64_t{1} << 62) - 57}, {SIZE_CLASS_COUNT - 1, 18446744073709551557ull}};
+    for (const auto& m : moduli) {
+        const SizeClass& size = SIZE_CLASSES[m.sizeClass];
+        std::printf("up to %d bits, B1/B2 %d/%d: %.2f us per batch\n", size.maxBits, size.wide.b1, size.wide.b2,
+                    BestBatchMicros(m.sizeClass, m.n, runs));
+    }
+    return 0;
+}
