@@ -146,8 +146,8 @@ std::vector<Case> Cases()
     // too long, expressions the host refuses (inside a batch file, so that
     // the prefix expands the batch name). Not @FACTORS with such an
     // expression: its list table, the value's work copy and the report's
-    // prefix buffer (28 + 16 + 16 KB, each where its Part puts it) take it
-    // past 64 KB (docs/reliability.md, "A stack budget").
+    // prefix buffer (28 + 16 + 16 KB) take it past 64 KB
+    // (docs/reliability.md, "A stack budget").
     const auto inBatch = [](Case c) {
         c.name.append(" in a batch file");
         c.run = [run = c.run] {

@@ -99,7 +99,7 @@ int wmain(int argc, wchar_t** argv)
     // The wide curves' hardest values (bench/factor_tail.cpp's KNOWN_SLOW),
     // the scalar curves' (up to 58 bits) and rho's, and the deepest reports
     // but one: @FACTORS with an expression the host refuses, which the list
-    // table, the work copy and the prefix buffer of their Parts take past
+    // table, the value's work copy and the report's prefix buffer take past
     // the budget (docs/reliability.md, "A stack budget").
     std::vector<Call> calls = {
         {factors, L"10218349140241774913,*,^"}, {factors, L"13250036490628312909"},
