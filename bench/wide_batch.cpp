@@ -11,29 +11,20 @@
 #include <cstdlib>
 
 #include "numtheory/detail/ecm_bounds.h"
-#include "numtheory/detail/ecm_curves.h"
 #include "numtheory/detail/ecm_wide.h"
 #include "numtheory/detail/montgomery.h"
+#include "support/wide_curve_inputs.h"
 
 namespace {
 
 double BestBatchMicros(int sizeClass, std::uint64_t n, int runs)
 {
     const Montgomery mont(n);
-    std::uint64_t sigma[WIDE_CURVES];
-    for (int i = 0; i < WIDE_CURVES; ++i) {
-        sigma[i] = 1000 + static_cast<std::uint64_t>(i);
-    }
-    std::uint64_t x[WIDE_CURVES];
-    std::uint64_t a24[WIDE_CURVES];
-    if (SetUpSuyamaCurves(mont, sigma, x, a24) != 1) {
+    WideCurveInputs inputs;
+    if (!MakeWideCurveInputs(mont, inputs)) {
         return -1;
     }
     const WideModulus modulus = MakeWideModulus(mont);
-    for (int i = 0; i < WIDE_CURVES; ++i) {
-        x[i] = mont.Mul(x[i], modulus.rModN);
-        a24[i] = mont.Mul(a24[i], modulus.rModN);
-    }
     constexpr int BATCHES = 4;
     double best = 1e300;
     std::uint64_t sink = 0;
@@ -41,7 +32,7 @@ double BestBatchMicros(int sizeClass, std::uint64_t n, int runs)
         const auto start = std::chrono::steady_clock::now();
         for (int k = 0; k < BATCHES; ++k) {
             WideBatchResult batch;
-            sink += RunWideCurves(modulus, sizeClass, x, a24, batch) + batch.stage2[k];
+            sink += RunWideCurves(modulus, sizeClass, inputs.wideX, inputs.wideA24, batch) + batch.stage2[k];
         }
         const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - start;
         best = std::min(best, took.count() / BATCHES);

@@ -15,17 +15,12 @@
 #include "numtheory/detail/montgomery.h"
 #include "numtheory/numtheory.h"
 #include "support/balanced_semiprimes.h"
+#include "support/wide_curve_inputs.h"
 
 namespace {
 
 constexpr int CLASS_64 = SIZE_CLASS_COUNT - 1;
 constexpr Bounds BOUNDS_64 = SIZE_CLASSES[CLASS_64].wide;
-
-// x 2^64 mod n (the scalar form) as x 2^104 mod n (the wide form).
-std::uint64_t WideForm(const Montgomery& mont, std::uint64_t scalarForm)
-{
-    return mont.Mul(scalarForm, MakeWideModulus(mont).rModN);
-}
 
 // Each modulus runs sixteen Suyama curves through both; the residues the
 // wide batch reports for each curve must be the scalar ones in wide form.
@@ -46,22 +41,12 @@ TEST(WideCurves, MatchTheScalarCurvesResidueForResidue)
     };
     for (const std::uint64_t n : moduli) {
         const Montgomery mont(n);
-        std::uint64_t sigma[WIDE_CURVES];
-        for (int i = 0; i < WIDE_CURVES; ++i) {
-            sigma[i] = 1000 + static_cast<std::uint64_t>(i);
-        }
-        std::uint64_t x[WIDE_CURVES];
-        std::uint64_t a24[WIDE_CURVES];
-        ASSERT_EQ(SetUpSuyamaCurves(mont, sigma, x, a24), 1u) << n;
-
-        std::uint64_t wideX[WIDE_CURVES];
-        std::uint64_t wideA24[WIDE_CURVES];
-        for (int i = 0; i < WIDE_CURVES; ++i) {
-            wideX[i] = WideForm(mont, x[i]);
-            wideA24[i] = WideForm(mont, a24[i]);
-        }
+        WideCurveInputs inputs;
+        ASSERT_TRUE(MakeWideCurveInputs(mont, inputs)) << n;
+        const std::uint64_t(&x)[WIDE_CURVES] = inputs.x;
+        const std::uint64_t(&a24)[WIDE_CURVES] = inputs.a24;
         WideBatchResult wide{};
-        ASSERT_EQ(RunWideCurves(MakeWideModulus(mont), CLASS_64, wideX, wideA24, wide), 1u) << n;
+        ASSERT_EQ(RunWideCurves(MakeWideModulus(mont), CLASS_64, inputs.wideX, inputs.wideA24, wide), 1u) << n;
 
         for (int pair = 0; pair < WIDE_CURVES / LANES; ++pair) {
             const std::uint64_t pairX[LANES] = {x[LANES * pair], x[LANES * pair + 1]};

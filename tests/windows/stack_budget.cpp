@@ -7,7 +7,7 @@
 // frames, uses more than 56 KB, what is left of 64 KB above the guard page
 // and the page below it that Windows never commits.
 //
-//   stack_budget.exe [Tovrin.dll]
+//   stack_budget_wine.exe PATH_TO\Tovrin.dll
 #include <windows.h>
 
 #include <cstdio>
@@ -66,15 +66,11 @@ DWORD WINAPI RunCall(void* parameter)
 
 int wmain(int argc, wchar_t** argv)
 {
-    std::wstring path;
-    if (argc > 1) {
-        path = argv[1];
-    } else {
-        wchar_t self[MAX_PATH];
-        const DWORD length = GetModuleFileNameW(nullptr, self, MAX_PATH);
-        path.assign(self, length);
-        path = path.substr(0, path.find_last_of(L"\\/") + 1) + L"Tovrin.dll";
+    if (argc != 2) {
+        std::fwprintf(stderr, L"usage: stack_budget_wine TOVRIN_DLL\n");
+        return 2;
     }
+    const std::wstring path = argv[1];
     HMODULE module = LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
     if (module == nullptr) {
         std::fwprintf(stderr, L"stack_budget: cannot load %ls\n", path.c_str());
