@@ -6,11 +6,14 @@
 // Every prime q in (B1, B2] is written q = D m +- j with j coprime to the
 // giant step D and j < D / 2. [D m]Q and [j]Q have the same x modulo p
 // exactly when [D m -+ j]Q is the identity modulo p for one of the two
-// signs, so one product per pair (m, j) covers both primes. All the points
-// are first brought to Z = 1 with a single inversion, so a pair then costs
-// one subtraction and one multiplication.
+// signs, so one product per pair (m, j) covers both primes. The points are
+// first brought to Z = 1 with simultaneous inversions (one for all of them,
+// or one per block of giant steps where memory is short), so a pair then
+// costs one subtraction and one multiplication.
 //
-// Contract: RunStage2 takes Q on LANES curves (any Z) and stores in g[l]
+// Contract: NormaliseStage2Points is the set-up both widths share; each
+// brings its own inversion of the totals and its own loop over the pairs.
+// RunStage2 (the scalar curves) takes Q on LANES curves (any Z) and stores in g[l]
 // the gcd of n with what curve l accumulated: 1 when it found nothing, a
 // proper divisor, or n when it found every factor at once (or stage 1
 // already had, which it then reports as stage 1's gcd). The prime pairs
