@@ -1,5 +1,5 @@
-// One batch of sixteen wide curves (RunWideCurves: stage 1 and stage 2) on a
-// fixed prime modulus of each wide size class, timed alone: the best of many
+// One batch of sixteen wide curves (RunWideCurves: stage 1 and stage 2) on
+// the largest prime of each wide size class, timed alone: the best of many
 // short runs, so that a run another process interrupts does not count.
 // Prints the time per batch in microseconds; needs AVX-512 IFMA.
 //
@@ -13,6 +13,7 @@
 #include "numtheory/detail/ecm_bounds.h"
 #include "numtheory/detail/ecm_wide.h"
 #include "numtheory/detail/montgomery.h"
+#include "numtheory/numtheory.h"
 #include "support/wide_curve_inputs.h"
 
 namespace {
@@ -49,15 +50,15 @@ int main(int argc, char** argv)
         return 2;
     }
     const int runs = argc > 1 ? std::atoi(argv[1]) : 4000;
-    // The largest primes below 2^62 and 2^64.
-    const struct {
-        int sizeClass;
-        std::uint64_t n;
-    } moduli[] = {{SIZE_CLASS_COUNT - 2, (std::uint64_t{1} << 62) - 57}, {SIZE_CLASS_COUNT - 1, 18446744073709551557ull}};
-    for (const auto& m : moduli) {
-        const SizeClass& size = SIZE_CLASSES[m.sizeClass];
+    // Each wide class on the largest prime of its size.
+    for (int sizeClass = 0; sizeClass < SIZE_CLASS_COUNT; ++sizeClass) {
+        const SizeClass& size = SIZE_CLASSES[sizeClass];
+        if (size.wide.b1 == 0) {
+            continue;
+        }
+        const std::uint64_t n = PreviousPrimeFrom(~std::uint64_t{0} >> (64 - size.maxBits));
         std::printf("up to %d bits, B1/B2 %d/%d: %.2f us per batch\n", size.maxBits, size.wide.b1, size.wide.b2,
-                    BestBatchMicros(m.sizeClass, m.n, runs));
+                    BestBatchMicros(sizeClass, n, runs));
     }
     return 0;
 }

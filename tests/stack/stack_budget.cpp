@@ -25,7 +25,8 @@
 
 #include "hostabi/exports.h"
 #include "numtheory/detail/ecm.h"
-#include "numtheory/detail/ecm_wide.h"
+#include "numtheory/detail/factorize_with.h"
+#include "numtheory/detail/wide_detection.h"
 #include "support/host_double.h"
 #include "support/module_call.h"
 
@@ -37,10 +38,11 @@ constexpr unsigned char PAINT = 0xA5;
 
 // The values each curve path takes longest on (bench/factor_tail.cpp's
 // KNOWN_SLOW: the most curves over millions of products of two primes), all
-// above 58 bits, where the wide curves run.
+// above 56 bits, where the wide curves run; 278130994577613043 =
+// 346452713 x 802796411 is the slowest 58-bit one.
 constexpr std::uint64_t HARDEST_WIDE[] = {
     10218349140241774913ull, 13250036490628312909ull, 9124012965843378697ull,
-    9291374486832732263ull,  16679851096710998773ull, 4150515078229551277ull,
+    9291374486832732263ull,  16679851096710998773ull, 4150515078229551277ull, 278130994577613043ull,
 };
 
 struct Case {
@@ -121,25 +123,26 @@ std::vector<Case> Cases()
     std::vector<Case> cases;
     // The wide curves (the scalar ones on a processor without AVX-512 IFMA).
     for (const std::uint64_t n : HARDEST_WIDE) {
-        cases.push_back(Export("@FACTORS, above 58 bits", "@FACTORS", f_factors, std::to_string(n) + ",*,^"));
+        cases.push_back(Export("@FACTORS, above 56 bits", "@FACTORS", f_factors, std::to_string(n) + ",*,^"));
     }
-    cases.push_back(Export("@FACTORS, above 58 bits", "@FACTORS", f_factors, "18446744073709551615=X,\\s*\\s,^"));
-    // The scalar curves through the export: up to 58 bits they always run
-    // (278130994577613043 = 346452713 x 802796411, 39 and 30 bits below that),
-    // and Pollard-Brent below 2^34 (65521 x 65537).
-    for (const char* n : {"278130994577613043", "562949953421231", "35184372088777", "4294049777"}) {
+    cases.push_back(Export("@FACTORS, above 56 bits", "@FACTORS", f_factors, "18446744073709551615=X,\\s*\\s,^"));
+    // The scalar curves through the export: up to 56 bits they always run
+    // (562949953421231 and 35184372088777, 49 and 45 bits), and
+    // Pollard-Brent below 2^34 (65521 x 65537).
+    for (const char* n : {"562949953421231", "35184372088777", "4294049777"}) {
         cases.push_back(Export("@FACTORS, scalar curves and rho", "@FACTORS", f_factors, n));
     }
-    // The scalar curves above 58 bits, where the export takes the wide ones
-    // whenever the processor has them: the entry the driver offers for it,
-    // under a frame the size of what the export puts above it.
+    // The scalar curves above 56 bits, where the export takes the wide ones
+    // whenever the processor has them: the whole factorization on the
+    // scalar curves, under a frame the size of what the export puts above it.
     for (const std::uint64_t n : HARDEST_WIDE) {
-        cases.push_back({"scalar curves above 58 bits (under 8 KB)", "FindFactorEcm(" + std::to_string(n) + ", SCALAR)",
+        cases.push_back({"scalar curves above 56 bits (under 8 KB)", "FactorizeWith(" + std::to_string(n) + ", SCALAR)",
                          [n] {
                              volatile unsigned char exportFrames[8 * 1024];
                              exportFrames[0] = 0;
                              exportFrames[sizeof exportFrames - 1] = 0;
-                             FindFactorEcm(n, nullptr, CurveWidth::SCALAR);
+                             FactorList factors;
+                             FactorizeWith(n, &factors, CurveWidth::SCALAR);
                          }});
     }
     // The deepest reports: a split that overflows, symbols too long, lists
