@@ -89,15 +89,21 @@ void ExpectSamePoints(const NormalisedPoints& expected, const NormalisedPoints& 
     }
 }
 
-// One block, the wide curves' blocks of 29 (29 + 28), blocks of 10 (five
-// and one of 7) and of 4 (the last of a single giant step).
-TEST(Stage2Points, EveryBlockSizeGivesEachPointsXOverZ)
-{
-    const Montgomery mont(N);
+// Two curves modulo a product of two 32-bit primes, after stage 1, and
+// their points normalised one by one.
+class Stage2Points : public ::testing::Test {
+protected:
+    const Montgomery mont{N};
     const std::uint64_t a24[LANES] = {mont.ToForm(5), mont.ToForm(7)};
-    const CurvePair<Montgomery> curves(mont, a24);
+    const CurvePair<Montgomery> curves{mont, a24};
     const CurvePoints q = StageOnePoint(curves, mont);
     const NormalisedPoints expected = PointByPoint(mont, curves, q);
+};
+
+// One block, the wide curves' blocks of 29 (29 + 28), blocks of 10 (five
+// and one of 7) and of 4 (the last of a single giant step).
+TEST_F(Stage2Points, EveryBlockSizeGivesEachPointsXOverZ)
+{
     ExpectSamePoints(expected, InBlocks<Plan::GIANTS>(mont, curves, q), Plan::GIANTS);
     ExpectSamePoints(expected, InBlocks<29>(mont, curves, q), 29);
     ExpectSamePoints(expected, InBlocks<10>(mont, curves, q), 10);
@@ -107,14 +113,8 @@ TEST(Stage2Points, EveryBlockSizeGivesEachPointsXOverZ)
 // The inversion of the second block of 10 (giant steps 11 to 20) is made to
 // fail: what is then inverted must be each lane's product of the Z of the
 // giant steps from 11 on, and its result is what the set-up returns.
-TEST(Stage2Points, AFailedBlockReportsTheGcdOverEveryPointFromItOn)
+TEST_F(Stage2Points, AFailedBlockReportsTheGcdOverEveryPointFromItOn)
 {
-    const Montgomery mont(N);
-    const std::uint64_t a24[LANES] = {mont.ToForm(5), mont.ToForm(7)};
-    const CurvePair<Montgomery> curves(mont, a24);
-    const CurvePoints q = StageOnePoint(curves, mont);
-    const NormalisedPoints points = PointByPoint(mont, curves, q);
-
     constexpr std::uint64_t FAILED = 7;
     constexpr std::uint64_t REST = 11;
     int calls = 0;
@@ -137,7 +137,7 @@ TEST(Stage2Points, AFailedBlockReportsTheGcdOverEveryPointFromItOn)
     ASSERT_EQ(inverted.size(), std::size_t{LANES});
     for (int l = 0; l < LANES; ++l) {
         std::uint64_t product = mont.One();
-        for (int m = 11; m <= GIANT_COUNT; ++m) product = mont.Mul(product, points.giantZ[m][l]);
+        for (int m = 11; m <= GIANT_COUNT; ++m) product = mont.Mul(product, expected.giantZ[m][l]);
         EXPECT_EQ(inverted[static_cast<std::size_t>(l)], product) << "lane " << l;
     }
 }
