@@ -19,20 +19,10 @@ constexpr std::int32_t ITEM_VALUE = 0;
 constexpr std::int32_t ITEM_MULTIPLY_SYMBOL = 1;
 constexpr std::int32_t ITEM_POWER_SYMBOL = 2;
 
-// Copies a symbol item out of the table and expands its escapes. Returns
-// false when the expansion had no memory: the symbol would stay unexpanded,
-// and a result built from it would be wrong, not merely late.
-bool ReadSymbol(const ArgTable& table, std::int32_t item, char16_t (&symbol)[MAX_ITEM_LEN])
-{
-    if (ArgItemLength(table, item) == 0) return true;
-    CopyText(symbol, MAX_ITEM_LEN, ArgItem(table, item));
-    return ExpandEscapes(symbol) >= 0;
-}
-
 // A symbol that is absent or expands to nothing counts as not given.
 const char16_t* SymbolOrNull(const char16_t* symbol) { return symbol[0] != 0 ? symbol : nullptr; }
 
-// What the call asks for, copied out of the list table.
+// What the call asks for, read from its arguments.
 struct FactorsArguments {
     std::uint64_t value = 0;
     OutputRadix radix = OutputRadix::Decimal;
@@ -40,26 +30,61 @@ struct FactorsArguments {
     char16_t powerSymbol[MAX_ITEM_LEN];
 };
 
-// Splits and reads the arguments; returns 0, or the export's status after
-// any report. Out of line, so that the list table (28 KB) is off the stack
-// again before the factoring, the deepest part of the call, begins.
-[[gnu::noinline]] int ReadFactorsArguments(char16_t* buffer, FactorsArguments& arguments)
-{
-    arguments.multiplySymbol[0] = 0;  // an absent symbol stays empty; nothing reads past the terminator
-    arguments.powerSymbol[0] = 0;
+// The three items, copied out of the list table before any of them is read:
+// reading a value the host cannot evaluate nests the reader's work copy and
+// the report's buffer (16 KB each), which with the table (28 KB) beside them
+// would not fit a 64 KB stack. A symbol is copied only when it fits its
+// buffer; its length decides the report.
+struct FactorsItems {
+    char16_t value[MAX_ARG_LEN];
+    std::int32_t multiplyLength = 0;
+    std::int32_t powerLength = 0;
+};
 
+void CopySymbolItem(const ArgTable& table, std::int32_t item, char16_t (&symbol)[MAX_ITEM_LEN])
+{
+    const std::int32_t length = ArgItemLength(table, item);
+    if (length > 0 && length < MAX_ITEM_LEN) CopyText(symbol, MAX_ITEM_LEN, ArgItem(table, item));
+}
+
+// Splits the argument and copies its items out; false after reporting a
+// missing value. Out of line, so that the table is off the stack again
+// before anything is read.
+[[gnu::noinline]] bool CopyFactorsItems(char16_t* buffer, FactorsItems& items, FactorsArguments& arguments)
+{
     // A split that overflows has reported it; the items stored before the
     // overflow are still read, as the host's own functions do.
     ArgTable table;
     ParseArgs(buffer, ARG_SPLIT_COMMA | ARG_KEEP_TRAILING, &table);
     if (ArgItemLength(table, ITEM_VALUE) == 0) {
         ReportError(MSG_MISSING_VALUE);
-        return -1;
+        return false;
     }
+    CopyText(items.value, MAX_ARG_LEN, ArgItem(table, ITEM_VALUE));
+    items.multiplyLength = ArgItemLength(table, ITEM_MULTIPLY_SYMBOL);
+    items.powerLength = ArgItemLength(table, ITEM_POWER_SYMBOL);
+    CopySymbolItem(table, ITEM_MULTIPLY_SYMBOL, arguments.multiplySymbol);
+    CopySymbolItem(table, ITEM_POWER_SYMBOL, arguments.powerSymbol);
+    return true;
+}
 
-    const char16_t* valueItem = ArgItem(table, ITEM_VALUE);
-    const std::size_t room = static_cast<std::size_t>(table.text + MAX_ARG_LEN - valueItem);  // to the table's end
-    if (std::int32_t status = GetValueArg(valueItem, room, &arguments.value, &arguments.radix); status != 0) {
+// Expands a copied symbol's escapes. False when the expansion had no
+// memory: the symbol would stay unexpanded, and a result built from it
+// would be wrong, not merely late.
+bool ExpandSymbol(char16_t (&symbol)[MAX_ITEM_LEN]) { return symbol[0] == 0 || ExpandEscapes(symbol) >= 0; }
+
+// Reads the arguments; returns 0, or the export's status after any report.
+// Out of line, so that the value's copy is off the stack again before the
+// factoring, the deepest part of the call, begins.
+[[gnu::noinline]] int ReadFactorsArguments(char16_t* buffer, FactorsArguments& arguments)
+{
+    arguments.multiplySymbol[0] = 0;  // an absent symbol stays empty; nothing reads past the terminator
+    arguments.powerSymbol[0] = 0;
+
+    FactorsItems items;
+    if (!CopyFactorsItems(buffer, items, arguments)) return -1;
+    if (std::int32_t status = GetValueArg(items.value, MAX_ARG_LEN, &arguments.value, &arguments.radix);
+        status != 0) {
         return status;
     }
     if (arguments.value < 2) {  // 0 and 1 have no prime factorization
@@ -69,16 +94,15 @@ struct FactorsArguments {
 
     // A symbol buffer holds 1023 characters; a longer item is refused rather
     // than cut, since a cut symbol would silently change the result.
-    if (ArgItemLength(table, ITEM_MULTIPLY_SYMBOL) >= MAX_ITEM_LEN) {
-        ReportError(MSG_MULTIPLY_SYMBOL_TOO_LONG, ArgItemLength(table, ITEM_MULTIPLY_SYMBOL), MAX_ITEM_LEN - 1);
+    if (items.multiplyLength >= MAX_ITEM_LEN) {
+        ReportError(MSG_MULTIPLY_SYMBOL_TOO_LONG, items.multiplyLength, MAX_ITEM_LEN - 1);
         return -1;
     }
-    if (ArgItemLength(table, ITEM_POWER_SYMBOL) >= MAX_ITEM_LEN) {
-        ReportError(MSG_POWER_SYMBOL_TOO_LONG, ArgItemLength(table, ITEM_POWER_SYMBOL), MAX_ITEM_LEN - 1);
+    if (items.powerLength >= MAX_ITEM_LEN) {
+        ReportError(MSG_POWER_SYMBOL_TOO_LONG, items.powerLength, MAX_ITEM_LEN - 1);
         return -1;
     }
-    if (!ReadSymbol(table, ITEM_MULTIPLY_SYMBOL, arguments.multiplySymbol) ||
-        !ReadSymbol(table, ITEM_POWER_SYMBOL, arguments.powerSymbol)) {
+    if (!ExpandSymbol(arguments.multiplySymbol) || !ExpandSymbol(arguments.powerSymbol)) {
         ReportError(MSG_NOT_ENOUGH_MEMORY);
         return -1;
     }

@@ -145,12 +145,12 @@ std::vector<Case> Cases()
                              FactorizeWith(n, &factors, CurveWidth::SCALAR);
                          }});
     }
-    // The deepest reports: a split that overflows, symbols too long, lists
-    // too long, expressions the host refuses (inside a batch file, so that
-    // the prefix expands the batch name). Not @FACTORS with such an
-    // expression: its list table, the value's work copy and the report's
-    // prefix buffer (28 + 16 + 16 KB) take it past 64 KB
-    // (docs/reliability.md, "A stack budget").
+    // The deepest reports and the longest split that fits the host's
+    // buffer (a split never overflows on such a text): symbols too long,
+    // lists too long, expressions the host refuses (inside a batch file, so that
+    // the prefix expands the batch name); @FACTORS with such an expression
+    // nests the value's copy, the reader's work copy and the report's
+    // prefix buffer (16 KB each).
     const auto inBatch = [](Case c) {
         c.name.append(" in a batch file");
         c.run = [run = c.run] {
@@ -159,10 +159,11 @@ std::vector<Case> Cases()
         };
         return c;
     };
-    cases.push_back(Export("reports", "@FACTORS", f_factors, "12" + commas));
+    cases.push_back(Export("reports", "@FACTORS", f_factors, "1" + commas));  // the longest split
     cases.push_back(Export("reports", "@FACTORS", f_factors, "360," + longSymbol + "*"));
     cases.push_back(Export("reports", "@FACTORS", f_factors, "360,*," + longSymbol + "^"));
     cases.push_back(inBatch(Export("reports", "@ISPRIME", f_isprime, "abc")));
+    cases.push_back(inBatch(Export("reports", "@FACTORS", f_factors, "abc,*,^")));
     cases.push_back(inBatch(Export("reports", "@PRIME", f_prime, "18446744073709551616")));
     cases.push_back(inBatch(Export("reports", "@GCF", f_gcf, manyValues)));
     cases.push_back(inBatch(Export("reports", "@LCM", f_lcm, "12,abc")));

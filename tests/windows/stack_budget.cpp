@@ -93,10 +93,8 @@ int wmain(int argc, wchar_t** argv)
         largeValues += L"," + std::to_wstring(9124012965843378697ull - static_cast<unsigned long long>(i));
     }
     // The wide curves' hardest values (bench/factor_tail.cpp's KNOWN_SLOW),
-    // the scalar curves' (up to 56 bits) and rho's, and the deepest reports
-    // but one: @FACTORS with an expression the host refuses, which the list
-    // table, the value's work copy and the report's prefix buffer take past
-    // the budget (docs/reliability.md, "A stack budget").
+    // the scalar curves' (up to 56 bits) and rho's, and the deepest reports,
+    // @FACTORS with an expression the host refuses among them.
     std::vector<Call> calls = {
         {factors, L"10218349140241774913,*,^"}, {factors, L"13250036490628312909"},
         {factors, L"9124012965843378697"},      {factors, L"9291374486832732263"},
@@ -104,8 +102,9 @@ int wmain(int argc, wchar_t** argv)
         {factors, L"278130994577613043"},       {factors, L"562949953421231"},
         {factors, L"35184372088777"},
         {factors, L"4294049777"},
-        {factors, L"12" + commas},              {factors, L"360," + std::wstring(1023, L'*')},
-        {isprime, L"abc"},                      {gcf, largeValues},
+        {factors, L"1" + commas},               {factors, L"360," + std::wstring(1023, L'*')},
+        {isprime, L"abc"},                      {factors, L"abc,*,^"},
+        {gcf, largeValues},
         {lcm, largeValues},                     {lcm, L"12,abc"},
         {gcf, L"6" + commas},
     };
