@@ -1,31 +1,45 @@
 #!/usr/bin/env bash
-# Builds the release package, dist/Tovrin-VERSION-win64.zip, and checks it:
+# Builds the release and checks it. In dist/:
 #
-#   Tovrin-VERSION-win64/README.txt          for the Windows user (package/README.txt)
-#   Tovrin-VERSION-win64/Tovrin.dll
-#   Tovrin-VERSION-win64/LICENSE
-#   Tovrin-VERSION-win64/docs/functions.md   the function reference
-#   Tovrin-VERSION-win64/docs/help-box.png   the picture it shows
+#   Tovrin-VERSION-win64.zip   for the Windows user, one folder Tovrin\ with
+#                              README.txt (package/README.txt), LICENSE.txt,
+#                              Tovrin.dll, docs/functions.md, docs/help-box.png
+#   Tovrin.dll.debug           the DLL's debug information, named in its debug link
+#   SHA256SUMS                 the zip, the debug file and Tovrin/Tovrin.dll
+#                              (sha256sum -c --ignore-missing SHA256SUMS)
 #
-# VERSION comes from the windows build (build/windows/VERSION), which takes it
-# from the one place CMake keeps it.
+# The same commit gives the same bytes wherever it is built: VERSION and the
+# time stamps come from the windows build (build/windows/VERSION and
+# build/windows/SOURCE_DATE_EPOCH, from CMakeLists.txt and the commit date;
+# cmake/release_image.cmake).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh package
+echo "package: building Tovrin.dll (build/windows)"
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j "$(nproc)" --target Tovrin >/dev/null
 
-version=$(< build/windows/VERSION)
-name="Tovrin-$version-win64"
-stage=$(mktemp -d)
-trap 'rm -rf "$stage"' EXIT
-mkdir -p "$stage/$name/docs" dist
-cp build/windows/bin/Tovrin.dll LICENSE "$stage/$name/"
-# Windows line ends, so that every editor shows the lines as lines, and a
-# byte-order mark, so that older editors read the text as UTF-8 (the multiplication sign).
-{ printf '\xEF\xBB\xBF'; sed -e "s/{VERSION}/$version/g" -e 's/$/\r/' package/README.txt; } > "$stage/$name/README.txt"
-cp docs/functions.md docs/help-box.png "$stage/$name/docs/"
-rm -f "dist/$name.zip"
-(cd "$stage" && zip -q -r -X "$OLDPWD/dist/$name.zip" "$name")
-python3 tests/windows/check_package.py "dist/$name.zip" "$version"
-echo "dist/$name.zip"
+build=build/windows
+version=$(< $build/VERSION)
+epoch=$(< $build/SOURCE_DATE_EPOCH)
+zip="Tovrin-$version-win64.zip"
+mkdir -p dist
+rm -f "dist/$zip" dist/Tovrin.dll.debug dist/SHA256SUMS
+# The folder keeps its name across versions, so the load path does too.
+python3 scripts/release_zip.py "dist/$zip" "$epoch" "$version" \
+  Tovrin/=. \
+  Tovrin/README.txt=package/README.txt \
+  Tovrin/LICENSE.txt=LICENSE \
+  Tovrin/Tovrin.dll=$build/bin/Tovrin.dll \
+  Tovrin/docs/=. \
+  Tovrin/docs/functions.md=docs/functions.md \
+  Tovrin/docs/help-box.png=docs/help-box.png
+install -m 644 $build/bin/Tovrin.dll.debug dist/
+# Each line as sha256sum writes it; the DLL's under the name it has once the
+# zip is unpacked in dist/.
+{
+  (cd dist && sha256sum "$zip" Tovrin.dll.debug)
+  sha256sum < $build/bin/Tovrin.dll | sed 's|-$|Tovrin/Tovrin.dll|'
+} > dist/SHA256SUMS
+python3 tests/windows/check_package.py "dist/$zip" "$version"
+echo "dist/$zip"

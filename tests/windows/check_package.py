@@ -2,8 +2,11 @@
 """Opens the release zip and checks that it holds what a Windows user needs
 and reads as written for one:
 
-- the files, all inside the package folder, and a DLL whose version resource
-  matches the package's name;
+- the files, all inside the one folder Tovrin, and a DLL whose version
+  resource matches the package's name;
+- the texts are Windows texts: CR LF line ends only, and a byte-order mark
+  exactly when they hold more than ASCII; README.txt is plain text, without
+  Markdown's marks;
 - README.txt names the version and the seven functions, and lists every
   error line that the function reference's table of error lines explains;
 - every relative link or file named in the zip's texts resolves inside the
@@ -20,12 +23,19 @@ import zipfile
 from check_dll_tables import file_version
 
 FUNCTIONS = ("@ISPRIME", "@PRIME", "@LPRIME", "@ISQRT", "@FACTORS", "@GCF", "@LCM")
-REQUIRED = ("Tovrin.dll", "README.txt", "LICENSE", "docs/functions.md", "docs/help-box.png")
-TEXTS = ("README.txt", "docs/functions.md")
+ROOT = "Tovrin/"
+REQUIRED = ("Tovrin.dll", "README.txt", "LICENSE.txt", "docs/functions.md", "docs/help-box.png")
+TEXTS = ("README.txt", "LICENSE.txt", "docs/functions.md")
+BOM = "\ufeff"
 # Markdown links and pictures: [text](target), ![alt](target).
 MARKDOWN_LINK = re.compile(r"!?\[[^\]]*\]\(([^)\s]+)\)")
-# A file named in code quotes: `docs/functions.md`, `Tovrin.dll`, `LICENSE`.
-NAMED_FILE = re.compile(r"`((?:[\w.-]+/)*[\w.-]+\.(?:md|txt|png|dll)|LICENSE)`")
+# A file named in code quotes in Markdown: `docs/functions.md`, `Tovrin.dll`.
+NAMED_FILE = re.compile(r"`((?:[\w.-]+/)*[\w.-]+\.(?:md|txt|png|dll))`")
+# A file named in plain text, relative to the package folder (docs\functions.md);
+# a full path such as C:\Tools\Tovrin\Tovrin.dll is the user's, not the zip's.
+PLAIN_NAMED_FILE = re.compile(r"(?<![\w\\:.-])((?:[\w.-]+\\)*[\w-]+\.(?:md|txt|png|dll))\b")
+# Markdown in a text meant to be read as it is: code quotes, bold, links, headings.
+MARKDOWN_MARK = re.compile(r"`|\*\*|\]\(|^#", re.MULTILINE)
 ADDRESS = re.compile(r"\b(?:https?|ftp|file)://|\bwww\.", re.IGNORECASE)
 LINUX_STEP = re.compile(r"\b(?:bash|sudo|apt-get|apt|cmake|Debian|Linux|wine|scripts/)\b", re.IGNORECASE)
 
@@ -41,15 +51,34 @@ def error_lines(reference):
     return re.findall(r"^\| `([^`]+)` \|", section, re.MULTILINE)
 
 
-def check_texts(root, names, read):
+def windows_text_faults(name, data):
+    """CR LF line ends only, and a byte-order mark exactly when needed."""
+    text = data.decode("utf-8")
+    failures = []
+    if text.count("\n") != text.count("\r\n") or text.count("\r") != text.count("\r\n"):
+        failures.append(f"{name} has line ends other than CR LF")
+    body = text.removeprefix(BOM)
+    if body.isascii() == (body != text):
+        failures.append(f"{name} " + ("has a byte-order mark but only ASCII" if body.isascii()
+                                      else "holds more than ASCII without a byte-order mark"))
+    return failures
+
+
+def named_files(text_name, text):
+    """(target, relative to the text's folder) for every file the text names."""
+    if text_name.endswith(".md"):
+        return [(t, True) for t in MARKDOWN_LINK.findall(text)] + [(t, False) for t in NAMED_FILE.findall(text)]
+    return [(t.replace("\\", "/"), False) for t in PLAIN_NAMED_FILE.findall(text)]
+
+
+def check_texts(names, read):
     failures = []
     for text_name in TEXTS:
-        if root + text_name not in names:
+        if ROOT + text_name not in names:
             continue
-        text = read(root + text_name)
+        text = read(ROOT + text_name)
         folder = posixpath.dirname(text_name)
-        targets = [(t, True) for t in MARKDOWN_LINK.findall(text)] + [(t, False) for t in NAMED_FILE.findall(text)]
-        for target, is_link in targets:
+        for target, is_link in named_files(text_name, text):
             if target.startswith("#"):  # a place in the same file
                 continue
             if ADDRESS.search(target) or target.startswith(("/", "\\")) or ":" in target:
@@ -59,39 +88,44 @@ def check_texts(root, names, read):
             # A Markdown link is relative to its file; a file named in the
             # README is relative to the package folder, where the README is.
             resolved = posixpath.normpath(posixpath.join(folder if is_link else "", path))
-            if resolved.startswith("..") or root + resolved not in names:
+            if resolved.startswith("..") or ROOT + resolved not in names:
                 failures.append(f"{text_name} names {target}, which the zip does not hold")
         for match in ADDRESS.finditer(text):
             failures.append(f"{text_name} has a web address at offset {match.start()}")
         for match in LINUX_STEP.finditer(text):
             failures.append(f"{text_name} has a build or Linux step: '{match.group(0)}'")
+        if text_name.endswith(".txt"):
+            failures += [f"{text_name} has the Markdown mark '{m.group(0)}' at offset {m.start()}"
+                         for m in MARKDOWN_MARK.finditer(text)]
     return failures
 
 
 def main():
     path, version = sys.argv[1], sys.argv[2]
-    root = f"Tovrin-{version}-win64/"
     with zipfile.ZipFile(path) as archive:
         names = set(archive.namelist())
         bad = archive.testzip()
 
         def read(name):
-            return archive.read(name).decode("utf-8")
+            return archive.read(name).decode("utf-8").removeprefix(BOM).replace("\r\n", "\n")
 
-        failures = [f"missing {root + name}" for name in REQUIRED if root + name not in names]
-        stray = sorted(name for name in names if not name.startswith(root))
+        failures = [f"missing {ROOT + name}" for name in REQUIRED if ROOT + name not in names]
+        for name in TEXTS:
+            if ROOT + name in names:
+                failures += windows_text_faults(name, archive.read(ROOT + name))
+        stray = sorted(name for name in names if not name.startswith(ROOT))
         if stray:
             failures.append(f"outside the package folder: {stray}")
         if bad:
             failures.append(f"corrupt member {bad}")
-        dll = archive.read(root + "Tovrin.dll") if root + "Tovrin.dll" in names else b""
+        dll = archive.read(ROOT + "Tovrin.dll") if ROOT + "Tovrin.dll" in names else b""
         if dll[:2] != b"MZ":
             failures.append("Tovrin.dll is not a Windows image")
         elif dll_version(dll) != version:
             failures.append(f"Tovrin.dll version {dll_version(dll)}, package {version}")
 
-        readme = read(root + "README.txt") if root + "README.txt" in names else ""
-        reference = read(root + "docs/functions.md") if root + "docs/functions.md" in names else ""
+        readme = read(ROOT + "README.txt") if ROOT + "README.txt" in names else ""
+        reference = read(ROOT + "docs/functions.md") if ROOT + "docs/functions.md" in names else ""
         if version not in readme or "{VERSION}" in readme:
             failures.append(f"README.txt does not give the version {version}")
         failures += [f"README.txt does not name {name}" for name in FUNCTIONS if f"{name}[" not in readme]
@@ -99,7 +133,7 @@ def main():
         if not messages:
             failures.append("docs/functions.md has no table of error lines")
         failures += [f"README.txt lacks the error line {m}" for m in messages if m not in readme]
-        failures += check_texts(root, names, read)
+        failures += check_texts(names, read)
 
     for failure in failures:
         print("FAIL:", failure)
