@@ -9,8 +9,10 @@ show testhost's prompt before each line, and the multiplication sign of
 @FACTORS (U+00D7) and a typed one must come back as that character, in UTF-8:
 under Wine the console turns UTF-16 into the terminal's encoding, and
 anything written as bytes to the console would come out in its code page
-instead. When standard input is a pipe there is no prompt; every other
-end-to-end case checks that, since a prompt would change its standard error.
+instead. Ctrl+D at the prompt must end the session at once, with status 0,
+natively and under Wine's console alike. When standard input is a pipe
+there is no prompt; every other end-to-end case checks that, since a prompt
+would change its standard error.
 """
 import os
 import pty
@@ -100,7 +102,7 @@ def main():
         wait_for_raw_mode(fd, deadline)
     os.write(fd, "echo @FACTORS[12] \u00d7\r".encode("utf-8"))
     text = read_until(fd, seen, "3 \u00d7\n" + PROMPT, deadline)
-    os.write(fd, b"exit\r")
+    os.write(fd, b"\x04")  # Ctrl+D
     text = read_until(fd, seen, None, deadline)
     status = finish(pid, deadline)
 
@@ -109,7 +111,7 @@ def main():
     if text.count(PROMPT) != 2:
         failures.append(f"{text.count(PROMPT)} prompts for two lines")
     if status is None:
-        failures.append("still running after exit")
+        failures.append("still running after Ctrl+D")
     elif os.waitstatus_to_exitcode(status) != 0:
         failures.append(f"exit status {os.waitstatus_to_exitcode(status)}")
     for failure in failures:

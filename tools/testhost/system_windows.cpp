@@ -66,16 +66,27 @@ bool IsConsole(HANDLE handle)
     return GetConsoleMode(handle, &mode) != 0;
 }
 
-// A console in line mode hands over the whole typed line with its CR LF;
-// a line that starts with Ctrl+Z ends the input, as at the command prompt.
+// A console in line mode hands over the whole typed line with its CR LF.
+// Ctrl+D at the start of a line ends the input, as at a POSIX terminal: the
+// wake-up mask makes the console hand the line over as soon as it is typed,
+// rather than show ^D and wait for Enter. Typed after some text it is
+// dropped and the line goes on. A line that starts with Ctrl+Z ends the
+// input too, as at the command prompt.
 bool ReadConsoleLine(HANDLE input, std::u16string& line)
 {
+    constexpr char16_t CTRL_D = u'\x04';
+    CONSOLE_READCONSOLE_CONTROL control{static_cast<ULONG>(sizeof control), 0, 1UL << CTRL_D, 0};
     line.clear();
     wchar_t chunk[512];
     for (;;) {
         DWORD got = 0;
-        if (!ReadConsoleW(input, chunk, 512, &got, nullptr) || got == 0) return !line.empty();
+        if (!ReadConsoleW(input, chunk, 512, &got, &control) || got == 0) return !line.empty();
         line.append(reinterpret_cast<const char16_t*>(chunk), got);
+        if (const auto at = line.find(CTRL_D); at != std::u16string::npos) {
+            line.erase(at, 1);
+            if (line.empty()) return false;
+            continue;
+        }
         if (line.back() == u'\n') break;
     }
     if (line.front() == u'\x1A') return false;
