@@ -14,6 +14,26 @@
 # Packages are installed without their recommendations; every package a
 # command turned out to need is named here.
 set -euo pipefail
+source "$(dirname "$0")/talk.sh"
+
+usage() {
+  cat <<'EOF'
+usage: bash scripts/setup.sh [PROFILE...]
+       bash scripts/setup.sh --help
+
+Installs, on Debian 12, the Debian packages one kind of work needs, when they
+are missing (with apt-get: as root, or through sudo). Profiles:
+
+  demo        build Tovrin.dll and run it in the stand-in host under Wine
+              (scripts/demo.sh, scripts/testhost.sh)
+  package     the demo's and zip, for the release (scripts/package.sh)
+  test        everything scripts/test.sh runs (the default)
+  extras      the speed comparison's peers and its plot (bench/peers); also --extras
+  screenshot  the help-box picture (scripts/screenshot_help.sh)
+
+The demo and test profiles also create the default Wine prefix once.
+EOF
+}
 
 # The MinGW-w64 cross compiler and Wine to run what it builds; configuring
 # the windows build looks for Python, which its tests use.
@@ -26,6 +46,9 @@ test=("${demo[@]}" "${window[@]}" g++ googletest libgtest-dev libbenchmark-dev c
 extras=(cmake make g++ libbenchmark-dev pari-gp libflint-dev python3 python3-matplotlib)
 screenshot=("${demo[@]}" "${window[@]}" x11-utils imagemagick)
 
+case ${1:-} in
+  --help | -h) usage; exit 0 ;;
+esac
 profiles=("$@")
 ((${#profiles[@]})) || profiles=(test)
 packages=()
@@ -38,7 +61,7 @@ for profile in "${profiles[@]}"; do
     extras | --extras) packages+=("${extras[@]}") ;;
     screenshot) packages+=("${screenshot[@]}") ;;  # the script keeps a Wine prefix of its own
     *)
-      echo "setup: unknown profile '$profile' (demo, package, test, extras, screenshot)" >&2
+      echo "setup: unknown profile '$profile' (demo, package, test, extras, screenshot; --help)" >&2
       exit 2
       ;;
   esac
@@ -54,22 +77,20 @@ if ((${#missing[@]})); then
   if [ "$(id -u)" -ne 0 ]; then
     command -v sudo >/dev/null || { echo "setup: installing ${missing[*]} needs root or sudo" >&2; exit 1; }
     sudo_cmd=(sudo)
+    sudo -v  # any password is asked for here, before the quiet steps
   fi
   echo "setup: installing ${missing[*]}"
-  log=$(mktemp)
-  trap 'rm -f "$log"' EXIT
-  if ! { "${sudo_cmd[@]}" apt-get update -qq &&
-         "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive \
-           apt-get install -y -qq --no-install-recommends -o Dpkg::Use-Pty=0 "${missing[@]}"; } >"$log" 2>&1; then
-    tail -n 20 "$log" >&2
-    echo "setup: apt-get failed" >&2
-    exit 1
-  fi
+  echo "setup: this downloads and sets up packages, a few minutes on a fresh machine"
+  talk "fetching package lists" "${sudo_cmd[@]}" apt-get update -q ||
+    { echo "setup: apt-get update failed" >&2; exit 1; }
+  talk installing "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive \
+    apt-get install -y -q --no-install-recommends -o Dpkg::Use-Pty=0 "${missing[@]}" ||
+    { echo "setup: apt-get install failed" >&2; exit 1; }
 fi
 
 # Create the default Wine prefix once, up front, rather than inside a test.
 if ((wine_prefix)) && [ ! -f "${WINEPREFIX:-$HOME/.wine}/system.reg" ]; then
-  echo "setup: creating the Wine prefix ${WINEPREFIX:-$HOME/.wine}"
-  WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= wineboot -i >/dev/null 2>&1 || true
-  wineserver -w 2>/dev/null || true
+  echo "setup: creating the Wine prefix ${WINEPREFIX:-$HOME/.wine} (once, under a minute)"
+  talk "creating the Wine prefix" bash -c \
+    'WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= wineboot -i; wineserver -w' || true
 fi
