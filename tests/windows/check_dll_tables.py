@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Checks what Tovrin.dll shows the outside world: its export table, its
-import table and the version in its version resource.
+import table, the version in its version resource, and the release's form:
+the security flags, no section both writable and executable, no symbol
+table, no debug sections, and a debug link to Tovrin.dll.debug.
 
   check_dll_tables.py DLL OBJDUMP DEF_FILE VERSION_FILE
 
@@ -15,6 +17,8 @@ import sys
 HOST_LIBRARY = "takecmd.dll"
 HOST_IMPORTS = {"Printf", "Qprintf", "ExpandVariables", "Evaluate"}
 SYSTEM_LIBRARIES = {"kernel32.dll", "user32.dll", "msvcrt.dll"}
+SECURITY_FLAGS = ("HIGH_ENTROPY_VA", "DYNAMIC_BASE", "NX_COMPAT")
+DEBUG_FILE = b"Tovrin.dll.debug"
 
 
 def def_exports(path):
@@ -63,6 +67,25 @@ def parse_objdump(text):
     return exports, imports
 
 
+def release_form_faults(headers, sections, data):
+    """headers: objdump -p, sections: objdump -h, data: the image."""
+    failures = [f"no {flag}" for flag in SECURITY_FLAGS if f"\t{flag}\n" not in headers]
+    # The COFF file header after "PE\0\0": its count of symbols.
+    header = struct.unpack_from("<I", data, 0x3C)[0] + 4
+    if struct.unpack_from("<I", data, header + 12)[0] != 0:
+        failures.append("a symbol table: not stripped")
+    # Each section: a line with its name, then a line of its flags.
+    for name, flags in re.findall(r"^\s*\d+ (\S+) .*\n\s+(.*)$", sections, re.MULTILINE):
+        if name.startswith(".debug"):
+            failures.append(f"debug section {name}: not stripped")
+        if "CODE" in flags and "READONLY" not in flags:
+            failures.append(f"section {name} is writable and executable")
+    link = re.search(r"^\s*\d+ \.gnu_debuglink ", sections, re.MULTILINE)
+    if not link or DEBUG_FILE + b"\0" not in data:
+        failures.append(f"no debug link to {DEBUG_FILE.decode()}")
+    return failures
+
+
 def file_version(data):
     signature = struct.pack("<I", 0xFEEF04BD)
     at = data.find(signature)
@@ -94,9 +117,12 @@ def main():
     if unexpected:
         failures.append(f"imports from libraries that are not Windows system libraries: {sorted(unexpected)}")
     with open(dll, "rb") as handle:
-        version = file_version(handle.read())
+        data = handle.read()
+    version = file_version(data)
     if version != expected_version:
         failures.append(f"version resource {version}, expected {expected_version}")
+    sections = subprocess.run([objdump, "-h", dll], check=True, capture_output=True, text=True).stdout
+    failures += release_form_faults(text, sections, data)
     for failure in failures:
         print("FAIL:", failure)
     if not failures:
