@@ -33,6 +33,8 @@ ctest --preset windows
 python3 tests/oracle/oracle.py --wine --count 100000 --seed 20261212
 python3 tests/oracle/oracle.py --wine --values build/hard_values.txt --seed 20261213
 
-# The release package builds and holds what it should.
+# The release package builds and holds what it should, and two builds of
+# it in two other folders give the same bytes.
 bash scripts/package.sh
+bash tests/windows/check_reproducible.sh
 echo "test.sh: all tests passed"
