@@ -27,13 +27,15 @@ function(tovrin_source_date_epoch out)
   set(${out} ${epoch} PARENT_SCOPE)
 endfunction()
 
-# Debug information for our own code, written with paths relative to the
-# repository and the build folder, so that neither folder's name gets in.
+# Debug information for our own code, with the same fixed folder names in
+# every build: the sources under /tovrin, the build folder /tovrin/build
+# (the later map wins where both match). A debugger finds the sources of a
+# clone with a path substitution: gdb's set substitute-path /tovrin CLONE.
 # GCC's -g leaves the generated code as it is.
 function(tovrin_release_compile_options)
   add_compile_options(-g
-    -ffile-prefix-map=${PROJECT_SOURCE_DIR}/=
-    -ffile-prefix-map=${CMAKE_BINARY_DIR}/=)
+    -ffile-prefix-map=${PROJECT_SOURCE_DIR}=/tovrin
+    -ffile-prefix-map=${CMAKE_BINARY_DIR}=/tovrin/build)
 endfunction()
 
 function(tovrin_release_image target)
