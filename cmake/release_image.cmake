@@ -4,8 +4,9 @@
 # DLL names in its debug link for whoever analyses a crash.
 #
 # The only time in the image is the file header's time stamp: the linker
-# writes none (the export directory's stays 0), and the strip step writes
-# SOURCE_DATE_EPOCH, which the binutils read for it. That is the
+# writes none (the export directory's stays 0), and every binutils step after
+# it writes SOURCE_DATE_EPOCH, which they read for it, into the DLL's header
+# and the debug file's (whose CRC the debug link carries). That is the
 # environment's SOURCE_DATE_EPOCH when set, else the date of the commit the
 # sources are at; build/<preset>/SOURCE_DATE_EPOCH keeps it for the zip's
 # entry times (scripts/package.sh).
@@ -50,7 +51,7 @@ function(tovrin_release_image target)
   set(debug_file $<TARGET_FILE:${target}>.debug)
   set(with_epoch ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${epoch})
   add_custom_command(TARGET ${target} POST_BUILD
-    COMMAND ${CMAKE_OBJCOPY} --only-keep-debug ${image} ${debug_file}
+    COMMAND ${with_epoch} ${CMAKE_OBJCOPY} --only-keep-debug ${image} ${debug_file}
     COMMAND ${with_epoch} ${CMAKE_STRIP} --strip-all ${image}
     COMMAND ${with_epoch} ${CMAKE_OBJCOPY} --add-gnu-debuglink=${debug_file} ${image}
     WORKING_DIRECTORY $<TARGET_FILE_DIR:${target}>
