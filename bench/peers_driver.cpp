@@ -1,20 +1,21 @@
 // The in-process half of bench/peers: times Tovrin's kernels and its exports
-// (called through argument text, as the host calls them) on a file of
-// values, and checks the kernels against trial division and GNU factor.
-// Built with FLINT (TOVRIN_PEER_FLINT), it also times FLINT's n_is_prime,
-// n_nextprime and n_factor on the same values in the same process, and
-// checks every answer of FLINT against the kernel's.
+// (called through argument text, as the host calls them) and the peers built
+// in (peer_functions.h: FLINT, hurchalla/factoring, micro-ECM) on a file of
+// values, and checks the kernels against trial division and GNU factor, and
+// every peer's answer against the kernel's.
 //
 //   peers_driver time OP FILE ROUNDS   OP: isprime, nextprime, factor
 //   peers_driver sweep FILE ROUNDS     factor, per bit size ("bits value" lines)
 //   peers_driver validate [COUNT]      exactness check, COUNT values (10^6)
 //
-// Timing output: first "flint_mismatches N" (or "flint_mismatches -" when
-// built without FLINT), then one line per round: "round K kernel_us
-// export_us flint_us export_just_written_us" ("-" for FLINT when absent; the
-// two export figures are explained at RunTime), the time per number in
+// Timing output: "note TEXT" when peers are missing; "mismatches N PEER"
+// for each peer of the operation, checked on every value before any timing;
+// then per round one line "round K kernel_us export_us
+// export_just_written_us" (the two export figures are explained at RunTime)
+// and one line "peer K us PEER" per peer: the time per number in
 // microseconds (processor time, whole passes over the file, at least 0.2 s
-// per figure). The sweep lines carry the FLINT figure last in the same way.
+// per figure). The sweep prints "round K bits B us" for the kernel and
+// "peer K bits B us PEER" per factoring peer.
 #include <unistd.h>
 #include <algorithm>
 #include <cstdint>
@@ -33,11 +34,8 @@
 #include "common/limits.h"
 #include "hostabi/exports.h"
 #include "numtheory/numtheory.h"
+#include "peer_functions.h"
 #include "support/reference_models.h"
-
-#if TOVRIN_PEER_FLINT
-#include <flint/ulong_extras.h>
-#endif
 
 namespace {
 
@@ -102,70 +100,38 @@ Entries Kernel(std::uint64_t v)
     return e;
 }
 
-#if TOVRIN_PEER_FLINT
-constexpr bool HAVE_FLINT = true;
-
-// FLINT's next prime is strictly above its argument and aborts above the
-// largest 64-bit prime; both calls are proved (exact), like the kernels.
-std::uint64_t FlintNextPrime(std::uint64_t v)
+// Whether a peer gives the kernel's answer for its operation on v.
+bool PeerAgrees(const PeerFunction& peer, std::uint64_t v)
 {
-    if (v <= 2) {
-        return 2;
+    if (peer.op == PEER_ISPRIME) {
+        return peer.call(v) == static_cast<std::uint64_t>(IsPrime64(v));
     }
-    return v > LARGEST_PRIME_64 ? 0 : n_nextprime(v - 1, 1);
+    if (peer.op == PEER_NEXTPRIME) {
+        return peer.call(v) == NextPrimeFrom(v);
+    }
+    return v < 2 || peer.factors(v) == Kernel(v);
 }
 
-Entries FlintFactors(std::uint64_t v)
+// Every value is checked before any timing; the script flags a peer that
+// disagreed anywhere, and its figures are not compared.
+std::size_t CountDisagreements(const PeerFunction& peer, const std::vector<std::uint64_t>& values)
 {
-    n_factor_t f;
-    n_factor_init(&f);
-    n_factor(&f, v, 1);
-    Entries e;
-    for (int i = 0; i < f.num; ++i) {
-        e.emplace_back(f.p[i], static_cast<std::uint32_t>(f.exp[i]));
+    std::size_t mismatches = 0;
+    for (const std::uint64_t v : values) {
+        if (!PeerAgrees(peer, v)) {
+            if (mismatches < 20) {
+                std::fprintf(stderr, "%s DISAGREES on %llu\n", peer.name, static_cast<unsigned long long>(v));
+            }
+            ++mismatches;
+        }
     }
-    std::sort(e.begin(), e.end());
-    return e;
+    return mismatches;
 }
 
-std::uint64_t FlintCall(int op, std::uint64_t v)
+void PrintMissingPeers()
 {
-    if (op == 0) {
-        return static_cast<std::uint64_t>(n_is_prime(v));
-    }
-    if (op == 1) {
-        return FlintNextPrime(v);
-    }
-    n_factor_t f;
-    n_factor_init(&f);
-    n_factor(&f, v, 1);
-    return static_cast<std::uint64_t>(f.num) + f.p[0];
-}
-
-// Whether FLINT gives the kernel's answer for op on v.
-bool FlintAgrees(int op, std::uint64_t v)
-{
-    if (op == 0) {
-        return (n_is_prime(v) != 0) == (IsPrime64(v) != 0);
-    }
-    if (op == 1) {
-        return FlintNextPrime(v) == NextPrimeFrom(v);
-    }
-    return v < 2 || FlintFactors(v) == Kernel(v);
-}
-#else
-constexpr bool HAVE_FLINT = false;
-std::uint64_t FlintCall(int, std::uint64_t) { return 0; }
-bool FlintAgrees(int, std::uint64_t) { return true; }
-#endif
-
-// "-" when FLINT is not built in.
-void PrintFlintFigure(double t)
-{
-    if (HAVE_FLINT) {
-        std::printf(" %.5f", t);
-    } else {
-        std::printf(" -");
+    if (const char* note = MissingPeersNote(); note != nullptr) {
+        std::printf("note %s\n", note);
     }
 }
 
@@ -219,20 +185,10 @@ int RunTime(const std::string& opName, const char* path, int rounds)
     int (*const exported)(HostChar*) = op == 0 ? f_isprime : op == 1 ? f_prime : f_factors;
     static char16_t buffer[MAX_ARG_LEN];
     static char16_t ring[EXPORT_RING][MAX_ARG_LEN];
-    if (HAVE_FLINT) {
-        std::size_t mismatches = 0;
-        for (const std::uint64_t v : values) {
-            if (!FlintAgrees(op, v)) {
-                if (mismatches < 20) {
-                    std::fprintf(stderr, "FLINT DISAGREES %s %llu\n", opName.c_str(),
-                                 static_cast<unsigned long long>(v));
-                }
-                ++mismatches;
-            }
-        }
-        std::printf("flint_mismatches %zu\n", mismatches);
-    } else {
-        std::printf("flint_mismatches -\n");
+    const std::vector<PeerFunction> peers = PeersOf(static_cast<PeerOp>(op));
+    PrintMissingPeers();
+    for (const PeerFunction& peer : peers) {
+        std::printf("mismatches %zu %s\n", CountDisagreements(peer, values), peer.name);
     }
     for (int round = 1; round <= rounds; ++round) {
         const double kernel = TimePerValue(values.size(), 0.2, [&] {
@@ -261,16 +217,17 @@ int RunTime(const std::string& opName, const char* path, int rounds)
             }
             g_sink = sum;
         });
-        const double flint = !HAVE_FLINT ? 0 : TimePerValue(values.size(), 0.2, [&] {
-            std::uint64_t sum = 0;
-            for (const std::uint64_t v : values) {
-                sum += FlintCall(op, v);
-            }
-            g_sink = sum;
-        });
-        std::printf("round %d %.5f %.5f", round, kernel, exportedTime);
-        PrintFlintFigure(flint);
-        std::printf(" %.5f\n", justWrittenTime);
+        std::printf("round %d %.5f %.5f %.5f\n", round, kernel, exportedTime, justWrittenTime);
+        for (const PeerFunction& peer : peers) {
+            const double t = TimePerValue(values.size(), 0.2, [&] {
+                std::uint64_t sum = 0;
+                for (const std::uint64_t v : values) {
+                    sum += peer.call(v);
+                }
+                g_sink = sum;
+            });
+            std::printf("peer %d %.5f %s\n", round, t, peer.name);
+        }
         std::fflush(stdout);
     }
     return 0;
@@ -284,6 +241,13 @@ int RunSweep(const char* path, int rounds)
     for (std::size_t i = 0; i < values.size(); ++i) {
         groups[bits[i]].push_back(values[i]);
     }
+    const std::vector<PeerFunction> peers = PeersOf(PEER_FACTOR);
+    PrintMissingPeers();
+    for (const auto& [b, group] : groups) {
+        for (const PeerFunction& peer : peers) {
+            std::printf("mismatches %zu bits %d %s\n", CountDisagreements(peer, group), b, peer.name);
+        }
+    }
     for (int round = 1; round <= rounds; ++round) {
         for (const auto& [b, group] : groups) {
             const double t = TimePerValue(group.size(), 0.05, [&] {
@@ -293,16 +257,17 @@ int RunSweep(const char* path, int rounds)
                 }
                 g_sink = sum;
             });
-            const double flint = !HAVE_FLINT ? 0 : TimePerValue(group.size(), 0.05, [&] {
-                std::uint64_t sum = 0;
-                for (const std::uint64_t v : group) {
-                    sum += FlintCall(2, v);
-                }
-                g_sink = sum;
-            });
-            std::printf("round %d bits %d %.5f", round, b, t);
-            PrintFlintFigure(flint);
-            std::printf("\n");
+            std::printf("round %d bits %d %.5f\n", round, b, t);
+            for (const PeerFunction& peer : peers) {
+                const double tp = TimePerValue(group.size(), 0.05, [&] {
+                    std::uint64_t sum = 0;
+                    for (const std::uint64_t v : group) {
+                        sum += peer.call(v);
+                    }
+                    g_sink = sum;
+                });
+                std::printf("peer %d bits %d %.5f %s\n", round, b, tp, peer.name);
+            }
         }
         std::fflush(stdout);
     }
@@ -407,7 +372,16 @@ int RunValidate(std::size_t total, const std::string& inputs)
     std::size_t mismatches = 0;
     std::size_t trialChecked = 0;
     std::size_t primeChecked = 0;
-    std::size_t flint_mismatches = 0;  // FLINT against GNU factor, when built in
+    // Each peer against GNU factor on the same values: its primality or
+    // factorization, or (prime search) the walk below.
+    const std::vector<PeerFunction>& peers = PeerFunctions();
+    std::vector<std::size_t> peerMismatches(peers.size(), 0);
+    const auto countPeerMismatch = [&](std::size_t k, std::uint64_t v) {
+        if (peerMismatches[k] < 20) {
+            std::printf("%s MISMATCH %llu\n", peers[k].name, static_cast<unsigned long long>(v));
+        }
+        ++peerMismatches[k];
+    };
     char line[1024];
     while (std::fgets(line, sizeof line, pipe) != nullptr) {
         if (index >= val.values.size()) {
@@ -441,14 +415,15 @@ int RunValidate(std::size_t total, const std::string& inputs)
             }
             ++mismatches;
         }
-#if TOVRIN_PEER_FLINT
-        if (FlintFactors(v) != expected || (n_is_prime(v) != 0) != prime) {
-            if (flint_mismatches < 20) {
-                std::printf("FLINT MISMATCH %llu\n", static_cast<unsigned long long>(v));
+        for (std::size_t k = 0; k < peers.size(); ++k) {
+            const PeerFunction& peer = peers[k];
+            const bool peerOk = peer.op == PEER_ISPRIME ? peer.call(v) == (prime ? 1u : 0u)
+                                : peer.op == PEER_FACTOR ? peer.factors(v) == expected
+                                                         : true;
+            if (!peerOk) {
+                countPeerMismatch(k, v);
             }
-            ++flint_mismatches;
         }
-#endif
     }
     pclose(pipe);
     std::remove(path);
@@ -473,8 +448,10 @@ int RunValidate(std::size_t total, const std::string& inputs)
         if (NextPrimeFrom(v) != next || PreviousPrimeFrom(v) != (previous < 2 ? 0 : previous)) {
             ++mismatches;
         }
-        if (!FlintAgrees(1, v)) {
-            ++flint_mismatches;
+        for (std::size_t k = 0; k < peers.size(); ++k) {
+            if (peers[k].op == PEER_NEXTPRIME && peers[k].call(v) != next) {
+                countPeerMismatch(k, v);
+            }
         }
         ++searches;
     }
@@ -486,10 +463,16 @@ int RunValidate(std::size_t total, const std::string& inputs)
         "validated %zu values against GNU factor (factorization and primality), %zu of them also "
         "against trial division, %zu prime searches: %zu mismatches\n",
         index, trialChecked, searches, mismatches);
-    if (HAVE_FLINT) {
-        std::printf("FLINT on the same values and searches: %zu mismatches\n", flint_mismatches);
+    bool peersAgree = true;
+    for (std::size_t k = 0; k < peers.size(); ++k) {
+        const char* what = peers[k].op == PEER_ISPRIME ? "primality" : peers[k].op == PEER_FACTOR ? "factorization" : "prime searches";
+        std::printf("%s (%s), on the same values: %zu mismatches\n", peers[k].name, what, peerMismatches[k]);
+        peersAgree = peersAgree && peerMismatches[k] == 0;
     }
-    return mismatches == 0 && flint_mismatches == 0 ? 0 : 1;
+    if (const char* note = MissingPeersNote(); note != nullptr) {
+        std::printf("%s\n", note);
+    }
+    return mismatches == 0 && peersAgree ? 0 : 1;
 }
 
 }  // namespace
