@@ -308,6 +308,41 @@ TEST(ProbablePrimeTests, LucasTestMatchesItsDefinition)
     EXPECT_GT(passed - qMinusOne, 1000);
 }
 
+// The two tests run side by side answer as the two run one after the other,
+// and as the reference Miller-Rabin: on strong base-2 pseudoprimes (which
+// only the Lucas half rejects), on primes of both ladders (Q = -1 and the
+// general one), on 2^61 - 1 (n + 1 a power of two), on values whose n - 1 or
+// n + 1 end in many zeros, and on runs of odd values of every size above 2^32.
+TEST(ProbablePrimeTests, InterleavedBpswMatchesTheTwoTestsInTurn)
+{
+    std::vector<std::uint64_t> moduli = {
+        2152302898747ull, 3474749660383ull,  341550071728321ull, 3825123056546413051ull,
+        (std::uint64_t{1} << 61) - 1, (std::uint64_t{1} << 62) + 1, (std::uint64_t{3} << 40) + 1,
+        (std::uint64_t{5} << 40) - 1, 18446744073709551557ull, 18446744073709551533ull,
+    };
+    std::mt19937_64 random(29);
+    for (int i = 0; i < 20000; ++i) {
+        const std::uint64_t n = (random() | 1) >> (i % 32);
+        moduli.push_back(n);
+        moduli.push_back((n & ~std::uint64_t{0xFFFFF}) | 1);  // n - 1 ends in 20 zeros
+    }
+    int primes = 0;
+    int qMinusOne = 0;
+    for (const std::uint64_t n : moduli) {
+        if (n < (std::uint64_t{1} << 32) || n % 3 == 0) {
+            continue;
+        }
+        const Montgomery mont(n);
+        const bool inTurn = IsStrongProbablePrimeBase2(mont) && IsStrongLucasProbablePrime(mont);
+        ASSERT_EQ(IsBpswProbablePrime(mont), inTurn) << n;
+        ASSERT_EQ(inTurn, reference::IsPrimeMillerRabin(n)) << n;
+        primes += inTurn ? 1 : 0;
+        qMinusOne += inTurn && SlowJacobi(5, n) == -1 ? 1 : 0;
+    }
+    EXPECT_GT(qMinusOne, 100);
+    EXPECT_GT(primes - qMinusOne, 100);
+}
+
 // The paired base-2 test answers as the single one on each modulus, for
 // primes, strong pseudoprimes and plain composites, whatever the two
 // moduli's trailing zeros of n - 1.

@@ -52,17 +52,18 @@ public:
     std::uint64_t Mul(std::uint64_t a, std::uint64_t b) const { return Reduce(static_cast<UInt128>(a) * b); }
     std::uint64_t Square(std::uint64_t a) const { return Mul(a, a); }
 
-    // a^2 / R + c mod n with c < n. The high half of a^2 is available before
+    // a b / R + c mod n with c < n. The high half of a b is available before
     // m*n, so c is added to it off the critical path: one correction after
-    // the last multiplication instead of two (this is rho's inner step).
-    std::uint64_t SquareAdd(std::uint64_t a, std::uint64_t c) const
+    // the last multiplication instead of two (rho's inner step squares).
+    std::uint64_t MulAdd(std::uint64_t a, std::uint64_t b, std::uint64_t c) const
     {
-        const UInt128 t = static_cast<UInt128>(a) * a;
+        const UInt128 t = static_cast<UInt128>(a) * b;
         const std::uint64_t m = static_cast<std::uint64_t>(t) * inverse_;
         const std::uint64_t highPlusC = Add(static_cast<std::uint64_t>(t >> 64), c);
         const auto mnHigh = static_cast<std::uint64_t>((static_cast<UInt128>(m) * n_) >> 64);
         return Sub(highPlusC, mnHigh);
     }
+    std::uint64_t SquareAdd(std::uint64_t a, std::uint64_t c) const { return MulAdd(a, a, c); }
 
     std::uint64_t Add(std::uint64_t a, std::uint64_t b) const
     {

@@ -1,5 +1,6 @@
 #include "numtheory/detail/probable_prime.h"
 
+#include <array>
 #include <bit>
 
 #include "numtheory/detail/montgomery_lazy.h"
@@ -29,7 +30,7 @@ bool StrongTestTail(const Montgomery& mont, std::uint64_t x, int s)
 
 // Jacobi symbol (a/n) for odd n > 0 (Cohen, "A Course in Computational
 // Algebraic Number Theory", algorithm 1.4.10).
-int Jacobi(std::uint64_t a, std::uint64_t n)
+constexpr int Jacobi(std::uint64_t a, std::uint64_t n)
 {
     int result = 1;
     a %= n;
@@ -202,23 +203,48 @@ bool IsStrongProbablePrime(const Montgomery& mont, std::uint64_t base)
     return StrongTestTail(mont, mont.Pow(mont.ToForm(base), nMinus1 >> s), s);
 }
 
-// Baillie and Wagstaff, "Lucas pseudoprimes", Math. Comp. 35 (1980): choose
-// D in 5, -7, 9, -11, ... with (D/n) = -1, P = 1, Q = (1 - D)/4. With
-// n + 1 = d 2^s, a prime satisfies U_d = 0 or V_(d 2^r) = 0 for some r < s.
-// Only V is carried: V_(2k) = V_k^2 - 2Q^k and V_(2k+1) = V_k V_(k+1) - P Q^k,
-// and U_d = 0 is read off D U_d = 2 V_(d+1) - P V_d (gcd(D, n) = 1 here).
-bool IsStrongLucasProbablePrime(const Montgomery& mont)
+namespace {
+
+// Selfridge's choice (Baillie and Wagstaff, "Lucas pseudoprimes", Math.
+// Comp. 35, 1980): the first D in 5, -7, 9, -11, ... with (D/n) = -1, and
+// Q = (1 - D)/4 for P = 1. False when the search shows n composite: D shares
+// a factor with n, or n is a square (no D works for a square).
+// (n/M) for a small odd M, read from a table by n mod M: a division by a
+// constant is a multiplication, where Euclid's first step on n would be a
+// true division.
+template <std::uint64_t M>
+int JacobiOfSmall(std::uint64_t n)
 {
-    const std::uint64_t n = mont.Modulus();
+    static constexpr auto TABLE = [] {
+        std::array<std::int8_t, M> table{};
+        for (std::uint64_t r = 0; r < M; ++r) {
+            table[r] = static_cast<std::int8_t>(Jacobi(r, M));
+        }
+        return table;
+    }();
+    return TABLE[n % M];
+}
+
+// (D/n) for the D of the first attempts. Every D of the sequence is 1 mod 4,
+// so by reciprocity (D/n) = (n/|D|).
+int SelfridgeJacobi(int attempt, std::uint64_t magnitude, std::uint64_t n)
+{
+    switch (attempt) {
+    case 0: return JacobiOfSmall<5>(n);
+    case 1: return JacobiOfSmall<7>(n);
+    case 2: return JacobiOfSmall<9>(n);
+    case 3: return JacobiOfSmall<11>(n);
+    case 4: return JacobiOfSmall<13>(n);
+    default: return Jacobi(n % magnitude, magnitude);
+    }
+}
+
+bool SelfridgeQ(std::uint64_t n, std::int64_t* q)
+{
     std::int64_t dParam = 5;
     for (int attempt = 0;; ++attempt) {
         const std::uint64_t magnitude = static_cast<std::uint64_t>(dParam < 0 ? -dParam : dParam);
-        // (-m/n) = (-1/n)(m/n) with (-1/n) = -1 exactly when n = 3 mod 4:
-        // Euclid then starts from the small m instead of n - m.
-        int j = Jacobi(magnitude, n);
-        if (dParam < 0 && (n & 3) == 3) {
-            j = -j;
-        }
+        const int j = SelfridgeJacobi(attempt, magnitude, n);
         if (j == -1) {
             break;
         }
@@ -234,7 +260,23 @@ bool IsStrongLucasProbablePrime(const Montgomery& mont)
         }
         dParam = dParam < 0 ? -dParam + 2 : -(dParam + 2);
     }
-    const std::int64_t q = (1 - dParam) / 4;
+    *q = (1 - dParam) / 4;
+    return true;
+}
+
+}  // namespace
+
+// With n + 1 = d 2^s, a prime satisfies U_d = 0 or V_(d 2^r) = 0 for some
+// r < s. Only V is carried: V_(2k) = V_k^2 - 2Q^k and V_(2k+1) = V_k V_(k+1)
+// - P Q^k, and U_d = 0 is read off D U_d = 2 V_(d+1) - P V_d (gcd(D, n) = 1
+// here).
+bool IsStrongLucasProbablePrime(const Montgomery& mont)
+{
+    const std::uint64_t n = mont.Modulus();
+    std::int64_t q = 0;
+    if (!SelfridgeQ(n, &q)) {
+        return false;
+    }
 
     // n + 1 cannot overflow: n = 2^64 - 1 is divisible by 3 and excluded.
     const std::uint64_t nPlus1 = n + 1;
@@ -254,6 +296,113 @@ bool IsStrongLucasProbablePrime(const Montgomery& mont)
     return false;
 }
 
+namespace {
+
+// a where mask is all ones, b where it is zero, by bit operations: GCC turns
+// a plain condition on the bits of n into a branch here, which would be
+// mispredicted half the time and drop the work of both tests in flight.
+std::uint64_t Pick(std::uint64_t mask, std::uint64_t a, std::uint64_t b) { return b ^ ((a ^ b) & mask); }
+
+// BPSW above 2^32 as one loop: the strong base-2 test and the strong Lucas
+// test each wait on their own last product, but not on each other's, so
+// run side by side they take little longer than the longer one alone.
+// Both run left to right over all the bits of their exponent (n - 1 and
+// n + 1, of one length unless n + 1 is a power of two): after the bit of
+// weight 2^i the base-2 value is 2^floor((n-1)/2^i), and the Lucas index
+// is k = floor((n+1)/2^i), which passes d and then d 2^r, where each test
+// looks (as paired_sprp.cpp does for two bases). Q^k and Q^(k+1) form a
+// ladder of their own, so that no product waits on two before it; for
+// Q = -1 they are +-1 by the parity of k and cost nothing.
+template <bool Q_MINUS_ONE>
+bool InterleavedBpsw(const Montgomery& mont, std::int64_t q)
+{
+    const std::uint64_t n = mont.Modulus();
+    const std::uint64_t one = mont.One();
+    const std::uint64_t minusOne = n - one;
+    const std::uint64_t nMinus1 = n - 1;
+    const std::uint64_t nPlus1 = n + 1;
+    const int s2 = std::countr_zero(nMinus1);
+    const int sL = std::countr_zero(nPlus1);
+
+    std::uint64_t x = mont.Add(one, one);  // 2^1: the top bit of n - 1
+    bool base2Passes = false;
+
+    // The Lucas pairs are kept as they come out of a step, not in index
+    // order: t = V_(2k) or V_(2k+2), c = V_(2k+1), so V_k = c and V_(k+1) = t
+    // after a set bit (prev) and the other way round after a clear one. The
+    // next step's V_(2k+1) takes t c as they are, and its square takes t or c
+    // by prev XOR the bit: one select on each chain instead of a swap before
+    // the products and another after. The powers of Q follow the same way.
+    const std::uint64_t qForm = SignedToForm(mont, q);
+    std::uint64_t t = one;                                     // V_1 = P
+    std::uint64_t c = mont.Sub(one, mont.Add(qForm, qForm));   // V_2 = P^2 - 2Q
+    std::uint64_t qt = qForm;                                  // Q^1
+    std::uint64_t qc = mont.Square(qForm);                     // Q^2
+    std::uint64_t kOdd = ~std::uint64_t{0};                    // Q = -1 only: all ones for odd k
+    const std::uint64_t two = mont.Add(one, one);
+    const std::uint64_t minusTwo = n - two;
+    std::uint64_t prev = 0;
+    bool lucasPasses = false;
+
+    for (int i = static_cast<int>(std::bit_width(n)) - 2; i >= 0; --i) {
+        x = mont.Square(x);
+        const std::uint64_t doubled = mont.Add(x, x);
+        x = ((nMinus1 >> i) & 1) != 0 ? doubled : x;
+
+        const std::uint64_t bit = (nPlus1 >> i) & 1;
+        const std::uint64_t flip = 0 - (prev ^ bit);  // all ones or zero
+        std::uint64_t minusQk = 0;                     // -Q^k
+        std::uint64_t minusTwiceQ = 0;                 // -2 Q^(k + bit), for the square
+        if (Q_MINUS_ONE) {
+            // Q^j = -1 for odd j; k is odd after a set bit (and at the start).
+            minusQk = Pick(kOdd, one, minusOne);
+            minusTwiceQ = Pick(kOdd ^ (0 - bit), two, minusTwo);
+            kOdd = 0 - bit;
+        } else {
+            minusQk = n - Pick(0 - prev, qc, qt);
+            const std::uint64_t qOfSquared = Pick(flip, qc, qt);
+            minusTwiceQ = mont.Sub(0, mont.Add(qOfSquared, qOfSquared));
+            const std::uint64_t qCross = mont.Mul(qt, qc);  // Q^(2k+1)
+            qt = mont.Square(qOfSquared);                   // Q^(2k) or Q^(2k+2)
+            qc = qCross;
+        }
+        const std::uint64_t squared = Pick(flip, c, t);
+        c = mont.MulAdd(t, c, minusQk);            // V_(2k+1) = V_k V_(k+1) - Q^k
+        t = mont.SquareAdd(squared, minusTwiceQ);  // V_(2k) or V_(2k+2)
+        prev = bit;
+
+        if (i == s2) {
+            base2Passes = base2Passes || x == one || x == minusOne;
+        } else if (i < s2 && i > 0) {
+            base2Passes = base2Passes || x == minusOne;
+        }
+        const std::uint64_t vk = Pick(0 - prev, c, t);
+        if (i == sL) {
+            const std::uint64_t vk1 = Pick(0 - prev, t, c);
+            lucasPasses = lucasPasses || mont.Add(vk1, vk1) == vk || vk == 0;  // U_d = 0 or V_d = 0
+        } else if (i < sL && i > 0) {
+            lucasPasses = lucasPasses || vk == 0;
+        }
+    }
+    return base2Passes && lucasPasses;
+}
+
+}  // namespace
+
+bool IsBpswProbablePrime(const Montgomery& mont)
+{
+    const std::uint64_t n = mont.Modulus();
+    std::int64_t q = 0;
+    if (!SelfridgeQ(n, &q)) {
+        return false;
+    }
+    if (std::bit_width(n + 1) != std::bit_width(n - 1)) {
+        // n = 2^k - 1: the Lucas index would need one step more.
+        return IsStrongProbablePrimeBase2(mont) && IsStrongLucasProbablePrime(mont);
+    }
+    return q == -1 ? InterleavedBpsw<true>(mont, q) : InterleavedBpsw<false>(mont, q);
+}
+
 // Below 2^32 the bases 2, 7 and 61 suffice (Jaeschke, "On strong
 // pseudoprimes to several bases", Math. Comp. 61, 1993). Above it, BPSW: a
 // strong base-2 test and a strong Lucas test, which no composite below 2^64
@@ -263,7 +412,10 @@ bool IsStrongLucasProbablePrime(const Montgomery& mont)
 bool IsPrimeOddAbove61(std::uint64_t n)
 {
     const Montgomery mont(n);
-    return IsStrongProbablePrimeBase2(mont) && IsPrimeOddAbove61AfterBase2(mont);
+    if (n < (std::uint64_t{1} << 32)) {
+        return IsStrongProbablePrimeBase2(mont) && IsPrimeOddAbove61AfterBase2(mont);
+    }
+    return IsBpswProbablePrime(mont);
 }
 
 bool IsPrimeOddAbove61AfterBase2(const Montgomery& mont)

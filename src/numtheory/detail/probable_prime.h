@@ -16,6 +16,11 @@ bool IsStrongProbablePrime(const Montgomery& mont, std::uint64_t base);
 // n > 3 that is not divisible by 3.
 bool IsStrongLucasProbablePrime(const Montgomery& mont);
 
+// The strong base-2 test and the strong Lucas test together (BPSW), run
+// side by side, for odd n > 2^32 not divisible by 3: true exactly when both
+// IsStrongProbablePrimeBase2 and IsStrongLucasProbablePrime are.
+bool IsBpswProbablePrime(const Montgomery& mont);
+
 // Exact primality of odd n > 61 (no small-factor precondition beyond that).
 bool IsPrimeOddAbove61(std::uint64_t n);
 
