@@ -7,7 +7,11 @@
 // again, and the maximum once they are) and the timings of the values known
 // to be hard for a fixed sequence of curves.
 //
-//   factor_tail [--count N] [--best K] [--seed S] [--slowest M] [--scalar] [VALUE...]
+//   factor_tail [--count N] [--best K] [--seed S] [--slowest M] [--scalar] [--peers] [VALUE...]
+//
+// --peers also times the factoring peers built into the bench
+// (peer_functions.h) on the same values, each answer checked, and prints
+// the same percentiles for each.
 //
 // With values given, only those are timed (best of 10 each). --scalar keeps
 // every curve on the scalar arithmetic, as on a processor without AVX-512
@@ -19,10 +23,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "numtheory/detail/factorize_with.h"
 #include "numtheory/numtheory.h"
+#include "peer_functions.h"
 
 namespace {
 
@@ -79,10 +85,43 @@ std::uint64_t RandomPrime(std::mt19937_64& random)
     }
 }
 
+// Best of `runs` calls of a peer, in microseconds; aborts when its answer
+// is not the product of the two primes.
+double TimePeer(const PeerFunction& peer, std::uint64_t value, int runs, std::uint64_t p, std::uint64_t q)
+{
+    const PeerFactors expected = p == q ? PeerFactors{{p, 2}} : PeerFactors{{std::min(p, q), 1}, {std::max(p, q), 1}};
+    if (peer.factors(value) != expected) {
+        std::fprintf(stderr, "%s: wrong factorization of %llu\n", peer.name, static_cast<unsigned long long>(value));
+        std::exit(1);
+    }
+    double best = 1e300;
+    for (int r = 0; r < runs; ++r) {
+        const auto start = std::chrono::steady_clock::now();
+        static volatile std::uint64_t sink;
+        sink = peer.call(value);
+        const auto stop = std::chrono::steady_clock::now();
+        best = std::min(best, std::chrono::duration<double, std::micro>(stop - start).count());
+    }
+    return best;
+}
+
 double Percentile(const std::vector<double>& sorted, double fraction)
 {
     const auto index = static_cast<std::size_t>(fraction * static_cast<double>(sorted.size() - 1) + 0.5);
     return sorted[index];
+}
+
+// who is empty for Tovrin's own line.
+void PrintPercentiles(const char* who, std::vector<double> times)
+{
+    std::sort(times.begin(), times.end());
+    double sum = 0;
+    for (const double t : times) {
+        sum += t;
+    }
+    std::printf("  %s%sp50 %.1f  p90 %.1f  p99 %.1f  p99.9 %.1f  max %.1f  mean %.2f\n", who, *who != 0 ? ": " : "", Percentile(times, 0.5),
+                Percentile(times, 0.9), Percentile(times, 0.99), Percentile(times, 0.999), times.back(),
+                sum / static_cast<double>(times.size()));
 }
 
 void TimeGivenValues(const std::vector<std::uint64_t>& values)
@@ -100,6 +139,7 @@ int main(int argc, char** argv)
     int best = 3;
     std::uint64_t seed = 12;
     int slowest = 12;
+    bool withPeers = false;
     std::vector<std::uint64_t> given;
     for (int i = 1; i < argc; ++i) {
         const bool hasNext = i + 1 < argc;
@@ -113,11 +153,13 @@ int main(int argc, char** argv)
             slowest = std::atoi(argv[++i]);
         } else if (std::strcmp(argv[i], "--scalar") == 0) {
             g_width = CurveWidth::SCALAR;
+        } else if (std::strcmp(argv[i], "--peers") == 0) {
+            withPeers = true;
         } else if (argv[i][0] >= '0' && argv[i][0] <= '9') {
             given.push_back(std::strtoull(argv[i], nullptr, 10));
         } else {
-            std::fprintf(stderr,
-                         "usage: factor_tail [--count N] [--best K] [--seed S] [--slowest M] [--scalar] [VALUE...]\n");
+            std::fprintf(stderr, "usage: factor_tail [--count N] [--best K] [--seed S] [--slowest M] [--scalar] [--peers] "
+                                 "[VALUE...]\n");
             return 2;
         }
     }
@@ -133,27 +175,34 @@ int main(int argc, char** argv)
     std::mt19937_64 random(seed);
     std::vector<Timed> timed;
     timed.reserve(static_cast<std::size_t>(count));
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> pairs;
     for (long i = 0; i < count; ++i) {
         const std::uint64_t p = RandomPrime(random);
         const std::uint64_t q = RandomPrime(random);
         timed.push_back({p * q, TimeFactorize(p * q, best, p, q)});
+        pairs.emplace_back(p, q);
     }
     std::vector<double> sorted;
     sorted.reserve(timed.size());
     for (const Timed& t : timed) {
         sorted.push_back(t.micros);
     }
-    std::sort(sorted.begin(), sorted.end());
     std::printf("%ld products of two primes in [2^31, 2^32), seed %llu, best of %d per value%s, us per call:\n", count,
                 static_cast<unsigned long long>(seed), best, g_width == CurveWidth::SCALAR ? ", scalar curves" : "");
-    std::printf("  p50 %.1f  p90 %.1f  p99 %.1f  p99.9 %.1f  max %.1f  mean %.2f\n", Percentile(sorted, 0.5),
-                Percentile(sorted, 0.9), Percentile(sorted, 0.99), Percentile(sorted, 0.999), sorted.back(), [&] {
-                    double sum = 0;
-                    for (const double s : sorted) {
-                        sum += s;
-                    }
-                    return sum / static_cast<double>(sorted.size());
-                }());
+    PrintPercentiles("", sorted);
+    if (withPeers) {
+        if (const char* note = MissingPeersNote(); note != nullptr) {
+            std::printf("  (%s)\n", note);
+        }
+        for (const PeerFunction& peer : PeersOf(PEER_FACTOR)) {
+            std::vector<double> peerTimes;
+            peerTimes.reserve(pairs.size());
+            for (const auto& [p, q] : pairs) {
+                peerTimes.push_back(TimePeer(peer, p * q, best, p, q));
+            }
+            PrintPercentiles(peer.name, peerTimes);
+        }
+    }
 
     std::sort(timed.begin(), timed.end(), [](const Timed& a, const Timed& b) { return a.micros > b.micros; });
     std::printf("slowest values (best of %d in the run, then best of 10 again):\n", best);

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Plots a bench/peers run (its --json output): on the left, the time per
 number of each row of the table (Tovrin's kernel and export, PARI/GP, GNU
-factor, FLINT); on the right, time per number against bit size for
+factor, and the in-process peers: FLINT, hurchalla/factoring, micro-ECM); on the right, time per number against bit size for
 factoring products of two primes of equal size. Both on a log scale.
 
   python3 bench/plot_peers.py RESULTS.json docs/performance.png
@@ -23,16 +23,30 @@ TOOLS = [
     ("export", "Tovrin export", None, None, "tab:cyan"),
     ("pari", "PARI/GP", "PARI/GP", "s--", "tab:green"),
     ("gnu", "GNU factor", "GNU factor", "^:", "tab:red"),
-    ("flint", "FLINT", "FLINT", "d-.", "tab:purple"),
 ]
 
+# The in-process peers, by the name the driver gives them (a row's "peers").
+PEER_STYLES = ["d-.", "v--", "P:", "X-.", "*--", "h:"]
+PEER_COLOURS = ["tab:purple", "tab:orange", "tab:brown", "tab:pink", "tab:olive", "tab:gray"]
 
-def plot_rows(ax, rows):
-    width = 0.8 / len(TOOLS)
-    for k, (key, label, _, _, colour) in enumerate(TOOLS):
+
+def with_peers(rows):
+    """The rows with each peer's figure under its own key, and the tools list
+    extended by the peers found in them."""
+    names = sorted({n for r in rows for n in r.get("peers", {})})
+    tools = list(TOOLS)
+    for k, name in enumerate(names):
+        tools.append((name, name, name, PEER_STYLES[k % len(PEER_STYLES)], PEER_COLOURS[k % len(PEER_COLOURS)]))
+    flat = [dict(r, **r.get("peers", {})) for r in rows]
+    return flat, tools
+
+
+def plot_rows(ax, rows, tools):
+    width = 0.8 / len(tools)
+    for k, (key, label, _, _, colour) in enumerate(tools):
         points = [(i, r[key]) for i, r in enumerate(rows) if r.get(key)]
         if points:
-            ax.bar([i + (k - (len(TOOLS) - 1) / 2) * width for i, _ in points], [t for _, t in points], width,
+            ax.bar([i + (k - (len(tools) - 1) / 2) * width for i, _ in points], [t for _, t in points], width,
                    label=label, color=colour)
     ax.set_yscale("log")
     ax.set_xticks(range(len(rows)))
@@ -43,8 +57,8 @@ def plot_rows(ax, rows):
     ax.legend(fontsize=8)
 
 
-def plot_sweep(ax, sweep):
-    for _, label, key, style, colour in TOOLS:
+def plot_sweep(ax, sweep, tools):
+    for _, label, key, style, colour in tools:
         if key is None or key not in sweep:
             continue
         points = sorted((int(b), t) for b, t in sweep[key].items())
@@ -64,8 +78,9 @@ def main():
     with open(sys.argv[1]) as f:
         run = json.load(f)
     fig, (left, right) = plt.subplots(1, 2, figsize=(13, 5), dpi=110)
-    plot_rows(left, run["rows"])
-    plot_sweep(right, run["sweep"])
+    rows, tools = with_peers(run["rows"])
+    plot_rows(left, rows, tools)
+    plot_sweep(right, run.get("sweep", {}), tools)
     fig.suptitle(f"Tovrin and its peers, {run['date']}, {run['machine']}")
     fig.tight_layout()
     fig.savefig(sys.argv[2])
