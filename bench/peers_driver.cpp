@@ -151,6 +151,17 @@ double TimePerValue(std::size_t count, double minSeconds, Body body)
     return elapsed * 1e6 / static_cast<double>(passes * count);
 }
 
+double TimePeer(const PeerFunction& peer, const std::vector<std::uint64_t>& values, double minSeconds)
+{
+    return TimePerValue(values.size(), minSeconds, [&] {
+        std::uint64_t sum = 0;
+        for (const std::uint64_t v : values) {
+            sum += peer.call(v);
+        }
+        g_sink = sum;
+    });
+}
+
 int OpCode(const std::string& name)
 {
     if (name == "isprime") return 0;
@@ -219,14 +230,7 @@ int RunTime(const std::string& opName, const char* path, int rounds)
         });
         std::printf("round %d %.5f %.5f %.5f\n", round, kernel, exportedTime, justWrittenTime);
         for (const PeerFunction& peer : peers) {
-            const double t = TimePerValue(values.size(), 0.2, [&] {
-                std::uint64_t sum = 0;
-                for (const std::uint64_t v : values) {
-                    sum += peer.call(v);
-                }
-                g_sink = sum;
-            });
-            std::printf("peer %d %.5f %s\n", round, t, peer.name);
+            std::printf("peer %d %.5f %s\n", round, TimePeer(peer, values, 0.2), peer.name);
         }
         std::fflush(stdout);
     }
@@ -259,14 +263,7 @@ int RunSweep(const char* path, int rounds)
             });
             std::printf("round %d bits %d %.5f\n", round, b, t);
             for (const PeerFunction& peer : peers) {
-                const double tp = TimePerValue(group.size(), 0.05, [&] {
-                    std::uint64_t sum = 0;
-                    for (const std::uint64_t v : group) {
-                        sum += peer.call(v);
-                    }
-                    g_sink = sum;
-                });
-                std::printf("peer %d bits %d %.5f %s\n", round, b, tp, peer.name);
+                std::printf("peer %d bits %d %.5f %s\n", round, b, TimePeer(peer, group, 0.05), peer.name);
             }
         }
         std::fflush(stdout);
