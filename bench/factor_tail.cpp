@@ -85,6 +85,9 @@ std::uint64_t RandomPrime(std::mt19937_64& random)
     }
 }
 
+// Keeps the peers' results alive so no call can be dropped.
+volatile std::uint64_t g_sink;
+
 // Best of `runs` calls of a peer, in microseconds; aborts when its answer
 // is not the product of the two primes.
 double TimePeer(const PeerFunction& peer, std::uint64_t value, int runs, std::uint64_t p, std::uint64_t q)
@@ -97,8 +100,7 @@ double TimePeer(const PeerFunction& peer, std::uint64_t value, int runs, std::ui
     double best = 1e300;
     for (int r = 0; r < runs; ++r) {
         const auto start = std::chrono::steady_clock::now();
-        static volatile std::uint64_t sink;
-        sink = peer.call(value);
+        g_sink = peer.call(value);
         const auto stop = std::chrono::steady_clock::now();
         best = std::min(best, std::chrono::duration<double, std::micro>(stop - start).count());
     }

@@ -26,8 +26,8 @@ TOOLS = [
 ]
 
 # The in-process peers, by the name the driver gives them (a row's "peers").
-PEER_STYLES = ["d-.", "v--", "P:", "X-.", "*--", "h:"]
-PEER_COLOURS = ["tab:purple", "tab:orange", "tab:brown", "tab:pink", "tab:olive", "tab:gray"]
+PEER_STYLES = ["d-.", "v--", "P:", "X-.", "*--", "h:", "<-.", ">--"]
+PEER_COLOURS = ["tab:purple", "tab:orange", "tab:brown", "tab:pink", "tab:olive", "tab:gray", "black", "gold"]
 
 
 def with_peers(rows):
