@@ -179,9 +179,14 @@ std::uint64_t Pick(std::uint64_t mask, std::uint64_t a, std::uint64_t b) { retur
 // is k = floor((n+1)/2^i), which passes d and then d 2^r, where each test
 // looks (as paired_sprp.cpp does for two bases). Q^k and Q^(k+1) form a
 // ladder of their own, so that no product waits on two before it; for
-// Q = -1 they are +-1 by the parity of k and cost nothing. Without the
-// base-2 chain (WITH_BASE2 false) the same loop is the Lucas test alone.
-template <bool Q_MINUS_ONE, bool WITH_BASE2>
+// Q = -1 they are +-1 by the parity of k and cost nothing; for Q = 2 (D =
+// -7, a quarter of all primes) they come from the base-2 chain, whose
+// exponent floor((n-1)/2^j) is the Lucas index floor((n+1)/2^j) or one less.
+// Without the base-2 test (WITH_BASE2 false) the same loop is the Lucas
+// test alone.
+enum class QKind { MINUS_ONE, TWO, OTHER };
+
+template <QKind Q_KIND, bool WITH_BASE2>
 class BpswChains {
 public:
     BpswChains(const Montgomery& mont, std::int64_t q)
@@ -213,7 +218,7 @@ public:
             Step(nMinus1, nPlus1, i);
         }
         const std::uint64_t minusOne = n_ - one_;
-        bool base2Passes = !WITH_BASE2;
+        bool base2Passes = !WITH_BASE2;  // the chain may still run for Q = 2
         bool lucasPasses = false;
         for (; i >= 0; --i) {
             Step(nMinus1, nPlus1, i);
@@ -237,10 +242,20 @@ private:
     // The bit of weight 2^i of n - 1 and of n + 1.
     void Step(std::uint64_t nMinus1, std::uint64_t nPlus1, int i)
     {
-        if (WITH_BASE2) {
+        // Q = 2: Q^k = 2^k with k = floor((n+1)/2^(i+1)), which is the base-2
+        // exponent before this bit, or one more.
+        std::uint64_t qk = 0;
+        if (Q_KIND == QKind::TWO) {
+            const std::uint64_t oneMore = (nPlus1 >> (i + 1)) - (nMinus1 >> (i + 1));
+            qk = Pick(0 - oneMore, mont_.Add(x_, x_), x_);
+        }
+        if (WITH_BASE2 || Q_KIND == QKind::TWO) {
             x_ = mont_.Square(x_);
             const std::uint64_t doubled = mont_.Add(x_, x_);
-            x_ = ((nMinus1 >> i) & 1) != 0 ? doubled : x_;
+            // A condition here compiles to a conditional move, except where
+            // x also gives Q^k (Q = 2): there it became a branch.
+            const std::uint64_t bitOfNMinus1 = (nMinus1 >> i) & 1;
+            x_ = Q_KIND == QKind::TWO ? Pick(0 - bitOfNMinus1, doubled, x_) : (bitOfNMinus1 != 0 ? doubled : x_);
         }
 
         // The Lucas pairs are kept as they come out of a step, not in index
@@ -254,11 +269,15 @@ private:
         const std::uint64_t flip = 0 - (prev_ ^ bit);  // all ones or zero
         std::uint64_t minusQk = 0;                      // -Q^k
         std::uint64_t minusTwiceQ = 0;                  // -2 Q^(k + bit), for the square
-        if (Q_MINUS_ONE) {
+        if (Q_KIND == QKind::MINUS_ONE) {
             // Q^j = -1 for odd j; k is odd after a set bit (and at the start).
             minusQk = Pick(kOdd_, one_, n_ - one_);
             minusTwiceQ = Pick(kOdd_ ^ (0 - bit), two_, n_ - two_);
             kOdd_ = 0 - bit;
+        } else if (Q_KIND == QKind::TWO) {
+            minusQk = n_ - qk;
+            const std::uint64_t twiceQk = mont_.Add(qk, qk);  // 2 Q^k, and 4 Q^k = 2 Q^(k+1)
+            minusTwiceQ = n_ - Pick(0 - bit, mont_.Add(twiceQk, twiceQk), twiceQk);
         } else {
             minusQk = n_ - Pick(0 - prev_, qc_, qt_);
             const std::uint64_t qOfSquared = Pick(flip, qc_, qt_);
@@ -300,9 +319,16 @@ bool IsStrongLucasProbablePrime(const Montgomery& mont)
     if (!SelfridgeQ(n, &q)) {
         return false;
     }
-
     // n + 1 cannot overflow: n = 2^64 - 1 is divisible by 3 and excluded.
-    return q == -1 ? BpswChains<true, false>(mont, q).Run() : BpswChains<false, false>(mont, q).Run();
+    // Q = 2 takes its powers from the base-2 chain, which starts at the top
+    // bit of n - 1: not when n + 1 is a power of two and has one bit more.
+    if (q == -1) {
+        return BpswChains<QKind::MINUS_ONE, false>(mont, q).Run();
+    }
+    if (q == 2 && std::bit_width(n + 1) == std::bit_width(n - 1)) {
+        return BpswChains<QKind::TWO, false>(mont, q).Run();
+    }
+    return BpswChains<QKind::OTHER, false>(mont, q).Run();
 }
 
 bool IsBpswProbablePrime(const Montgomery& mont)
@@ -317,7 +343,13 @@ bool IsBpswProbablePrime(const Montgomery& mont)
         // exponent, so the two chains do not step together.
         return IsStrongProbablePrimeBase2(mont) && IsStrongLucasProbablePrime(mont);
     }
-    return q == -1 ? BpswChains<true, true>(mont, q).Run() : BpswChains<false, true>(mont, q).Run();
+    if (q == -1) {
+        return BpswChains<QKind::MINUS_ONE, true>(mont, q).Run();
+    }
+    if (q == 2) {
+        return BpswChains<QKind::TWO, true>(mont, q).Run();
+    }
+    return BpswChains<QKind::OTHER, true>(mont, q).Run();
 }
 
 // Below 2^32 the bases 2, 7 and 61 suffice (Jaeschke, "On strong
