@@ -107,10 +107,6 @@ bool IsStrongProbablePrime(const Montgomery& mont, std::uint64_t base)
 
 namespace {
 
-// Selfridge's choice (Baillie and Wagstaff, "Lucas pseudoprimes", Math.
-// Comp. 35, 1980): the first D in 5, -7, 9, -11, ... with (D/n) = -1, and
-// Q = (1 - D)/4 for P = 1. False when the search shows n composite: D shares
-// a factor with n, or n is a square (no D works for a square).
 // (n/M) for a small odd M, read from a table by n mod M: a division by a
 // constant is a multiplication, where Euclid's first step on n would be a
 // true division.
@@ -141,6 +137,10 @@ int SelfridgeJacobi(int attempt, std::uint64_t magnitude, std::uint64_t n)
     }
 }
 
+// Selfridge's choice (Baillie and Wagstaff, "Lucas pseudoprimes", Math.
+// Comp. 35, 1980): the first D in 5, -7, 9, -11, ... with (D/n) = -1, and
+// Q = (1 - D)/4 for P = 1. False when the search shows n composite: D shares
+// a factor with n, or n is a square (no D works for a square).
 bool SelfridgeQ(std::uint64_t n, std::int64_t* q)
 {
     std::int64_t dParam = 5;
