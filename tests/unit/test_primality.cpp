@@ -310,9 +310,10 @@ TEST(ProbablePrimeTests, LucasTestMatchesItsDefinition)
 
 // The two tests run side by side answer as the two run one after the other,
 // and as the reference Miller-Rabin: on strong base-2 pseudoprimes (which
-// only the Lucas half rejects), on primes of both ladders (Q = -1 and the
-// general one), on 2^61 - 1 (n + 1 a power of two), on values whose n - 1 or
-// n + 1 end in many zeros, and on runs of odd values of every size above 2^32.
+// only the Lucas half rejects), on primes of all three kinds of Q (-1, 2,
+// whose powers come from the base-2 chain, and the others), on 2^61 - 1
+// (n + 1 a power of two), on values whose n - 1 or n + 1 end in many zeros,
+// and on runs of odd values of every size above 2^32.
 TEST(ProbablePrimeTests, InterleavedBpswMatchesTheTwoTestsInTurn)
 {
     std::vector<std::uint64_t> moduli = {
@@ -328,6 +329,7 @@ TEST(ProbablePrimeTests, InterleavedBpswMatchesTheTwoTestsInTurn)
     }
     int primes = 0;
     int qMinusOne = 0;
+    int qTwo = 0;
     for (const std::uint64_t n : moduli) {
         if (n < (std::uint64_t{1} << 32) || n % 3 == 0) {
             continue;
@@ -338,9 +340,11 @@ TEST(ProbablePrimeTests, InterleavedBpswMatchesTheTwoTestsInTurn)
         ASSERT_EQ(inTurn, reference::IsPrimeMillerRabin(n)) << n;
         primes += inTurn ? 1 : 0;
         qMinusOne += inTurn && SlowJacobi(5, n) == -1 ? 1 : 0;
+        qTwo += inTurn && SlowJacobi(5, n) == 1 && SlowJacobi(-7, n) == -1 ? 1 : 0;
     }
     EXPECT_GT(qMinusOne, 100);
-    EXPECT_GT(primes - qMinusOne, 100);
+    EXPECT_GT(qTwo, 100);
+    EXPECT_GT(primes - qMinusOne - qTwo, 100);
 }
 
 // The paired base-2 test answers as the single one on each modulus, for
