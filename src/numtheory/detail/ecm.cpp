@@ -3,6 +3,7 @@
 #include <bit>
 
 #include "numtheory/detail/binary_gcd.h"
+#include "numtheory/detail/contract.h"
 #include "numtheory/detail/ecm_bounds.h"
 #include "numtheory/detail/ecm_curves.h"
 #include "numtheory/detail/ecm_stage1.h"
@@ -245,6 +246,7 @@ std::uint64_t TryCurvesForSize(const Montgomery& mont, int bits, CurveWidth widt
 
 std::uint64_t FindFactorEcm(std::uint64_t n, int* curvesRun, CurveWidth width)
 {
+    TOVRIN_PRECONDITION(n % 2 == 1 && n > (std::uint64_t{1} << 34));
     int unused = 0;
     const Montgomery mont(n);
     return TryCurvesForSize<0>(mont, static_cast<int>(std::bit_width(n)), width,

@@ -13,6 +13,7 @@
 
 #include <bit>
 
+#include "numtheory/detail/contract.h"
 #include "numtheory/detail/ecm_bounds.h"
 #include "numtheory/detail/ecm_curves.h"
 #include "numtheory/detail/ecm_stage1.h"
@@ -213,5 +214,6 @@ std::uint64_t RunForClass(const WideModulus& modulus, int sizeClass, const std::
 std::uint64_t RunWideCurves(const WideModulus& modulus, int sizeClass, const std::uint64_t (&x)[WIDE_CURVES],
                             const std::uint64_t (&a24)[WIDE_CURVES], WideBatchResult& result)
 {
+    TOVRIN_PRECONDITION(WideCurvesAvailable());
     return RunForClass<0>(modulus, sizeClass, x, a24, result);
 }

@@ -1,7 +1,9 @@
 #include "numtheory/detail/pollard_brent.h"
 
 #include "numtheory/detail/binary_gcd.h"
+#include "numtheory/detail/contract.h"
 #include "numtheory/detail/montgomery.h"
+#include "numtheory/numtheory.h"
 
 namespace {
 
@@ -84,6 +86,7 @@ std::uint64_t RhoWalks(const Montgomery& mont, std::uint64_t firstC)
 
 std::uint64_t FindFactorPollardBrent(std::uint64_t n)
 {
+    TOVRIN_PRECONDITION(n % 2 == 1 && n > 8 && IsPrime64(n) == 0);
     const Montgomery mont(n);
     for (std::uint64_t c = 1;; c += WALKS) {
         const std::uint64_t g = RhoWalks(mont, c);

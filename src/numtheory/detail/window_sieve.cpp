@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 
+#include "numtheory/detail/contract.h"
 #include "numtheory/detail/montgomery.h"
 #include "numtheory/detail/small_primes.h"
 #include "numtheory/detail/trial_division.h"
@@ -85,6 +86,10 @@ std::uint64_t SieveWindow(std::uint64_t start)
 
 }  // namespace
 
-std::uint64_t SieveWindowUp(std::uint64_t start) { return SieveWindow<true>(start); }
+std::uint64_t SieveWindowUp(std::uint64_t start)
+{
+    TOVRIN_PRECONDITION(start % 2 == 1 && start > SMALL_PRIMES[SEARCH_TRIAL_PRIMES - 1].prime);
+    return SieveWindow<true>(start);
+}
 
 std::uint64_t SieveWindowDown(std::uint64_t start) { return SieveWindow<false>(start); }

@@ -1,0 +1,12 @@
+#include "numtheory/detail/contract.h"
+
+#if defined(TOVRIN_CHECK_CONTRACTS)
+#include <cstdio>
+#include <cstdlib>
+
+void BreakContract(const char* condition, const char* file, int line)
+{
+    std::fprintf(stderr, "%s:%d: precondition broken: %s\n", file, line, condition);
+    std::abort();
+}
+#endif
