@@ -3,7 +3,9 @@
 
   check_wide_isolation.py NM ARCHIVE
 
-ecm_wide.cpp alone is built for AVX-512 IFMA. A function it emits as a weak
+ARCHIVE is the numtheory library as linked into the module: the native
+build's, and the MinGW release build's for Tovrin.dll, read with that
+toolchain's nm. ecm_wide.cpp alone is built for AVX-512 IFMA. A function it emits as a weak
 (COMDAT) or global symbol under a name that other files also emit, say an
 inline helper or a template instantiated for a scalar type, may be the copy
 the linker keeps for the whole module, and would then run those
@@ -15,7 +17,7 @@ runs no instructions, may be shared.
 import subprocess
 import sys
 
-MEMBER = "ecm_wide.cpp.o"
+MEMBERS = ("ecm_wide.cpp.o", "ecm_wide.cpp.obj")  # the object's name in GNU and in MinGW archives
 ENTRY = "RunWideCurves("
 WIDE_NAMES = ("WideValue", "WideMontgomery")
 SHARED_CODE_TYPES = {"T", "W", "i"}
@@ -28,11 +30,11 @@ def main():
     seen = False
     problems = []
     for line in listing.splitlines():
-        if line.endswith(".o:"):
+        if line.endswith((".o:", ".obj:")):
             member = line[:-1]
-            seen = seen or member == MEMBER
+            seen = seen or member in MEMBERS
             continue
-        if member != MEMBER or not line.strip():
+        if member not in MEMBERS or not line.strip():
             continue
         parts = line.split(maxsplit=2)
         if len(parts) < 3 or parts[1] not in SHARED_CODE_TYPES:
@@ -41,10 +43,10 @@ def main():
         if not name.startswith(ENTRY) and not any(w in name for w in WIDE_NAMES):
             problems.append(name)
     if not seen:
-        print(f"{MEMBER} not found in {archive}")
+        print(f"{MEMBERS[0]} not found in {archive}")
         return 1
     for name in problems:
-        print(f"{MEMBER} defines shared code: {name}")
+        print(f"{archive}: the wide curves' object defines shared code: {name}")
     return 1 if problems else 0
 
 

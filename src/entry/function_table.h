@@ -1,28 +1,23 @@
-// The seven variable functions: one row each. The registration record's
-// function list and Help's look-up are derived from this table; the export
-// table (Tovrin.def) and the tooling's lists are checked against it.
+// The variable functions: one row each. The registration record's function
+// list and Help's look-up are derived from this table; the export table
+// (Tovrin.def) and the tooling's lists are checked against it.
 //
-// Adding a function: its code under functions/, its export in
-// hostabi/exports.h, one row here (in alphabetical order of the name), one
-// line in Tovrin.def. See docs/design.md.
+// Adding a function: docs/design.md, "Adding a variable function".
 #pragma once
 
 #include <array>
 #include <cstddef>
 
 #include "entry/help_texts.h"
-#include "hostabi/exports.h"
 
 struct FunctionEntry {
     const char16_t* name;  // lower case with its "@": registered name, Help's key; export is f_ + the rest
-    VariableFunctionExport entry;
     const char16_t* helpText;
 };
 
 inline constexpr FunctionEntry FUNCTION_TABLE[] = {
-    {u"@factors", f_factors, HELP_FACTORS}, {u"@gcf", f_gcf, HELP_GCF}, {u"@isprime", f_isprime, HELP_ISPRIME},
-    {u"@isqrt", f_isqrt, HELP_ISQRT},       {u"@lcm", f_lcm, HELP_LCM}, {u"@lprime", f_lprime, HELP_LPRIME},
-    {u"@prime", f_prime, HELP_PRIME},
+    {u"@factors", HELP_FACTORS}, {u"@gcf", HELP_GCF},       {u"@isprime", HELP_ISPRIME}, {u"@isqrt", HELP_ISQRT},
+    {u"@lcm", HELP_LCM},         {u"@lprime", HELP_LPRIME}, {u"@prime", HELP_PRIME},
 };
 
 inline constexpr std::size_t FUNCTION_COUNT = std::size(FUNCTION_TABLE);

@@ -11,7 +11,9 @@
 # (words separated by blanks, e.g. "--set noloadmsg=1"). NAME.argv, if
 # present, holds the whole argument list instead, with {MODULE} for the
 # module. The token {BATCHNAME} in an expected file stands for the batch
-# file's full path as the host reports it. The expected exit status is in
+# file's full path as the host reports it, {FUNCTIONS} for the names in the
+# module's function table (src/entry/function_table.h) as the host lists
+# them: "@FACTORS, @GCF, ...". The expected exit status is in
 # NAME.status, else 1 if NAME.stderr is not empty, else 0. Under --wine,
 # NAME.wine.stdout, NAME.wine.stderr and NAME.wine.status take the place of
 # the plain ones where they exist. With CASE names only those cases run.
@@ -70,9 +72,16 @@ expectation() {
   else printf '%s' "$cases/$1.$2"; fi
 }
 
-# Expected file with {BATCHNAME} replaced (missing file: empty).
+# The table's rows begin {u"@name", in the order the host lists them.
+functions=$(grep -o '{u"@[a-z]*"' "$here/../../src/entry/function_table.h" | sed 's/^{u"//; s/"$//' | tr a-z A-Z | paste -sd ,)
+functions=${functions//,/, }
+if [[ -z $functions ]]; then echo "no function names in src/entry/function_table.h" >&2; exit 2; fi
+
+# Expected file with {BATCHNAME} and {FUNCTIONS} replaced (missing file: empty).
 expected() {
-  if [[ -f $1 ]]; then BATCHNAME=$2 perl -pe 's/\{BATCHNAME\}/$ENV{BATCHNAME}/g' "$1"; fi
+  if [[ -f $1 ]]; then
+    BATCHNAME=$2 FUNCTIONS=$functions perl -pe 's/\{BATCHNAME\}/$ENV{BATCHNAME}/g; s/\{FUNCTIONS\}/$ENV{FUNCTIONS}/g' "$1"
+  fi
 }
 
 # Differences with CR shown as ^M and line ends as $.

@@ -332,12 +332,21 @@ def list_case(draw, name):
 FUNCTIONS = ["isprime", "prime", "lprime", "isqrt", "factors", "gcf", "lcm"]
 
 
-def check_functions_modelled(root):
-    """The oracle models every function the module exports, and no other."""
-    with open(os.path.join(root, "src", "entry", "Tovrin.def"), encoding="ascii") as handle:
-        exported = {name[2:] for name in handle.read().split("EXPORTS", 1)[1].split() if name.startswith("f_")}
-    if exported != set(FUNCTIONS):
-        sys.exit(f"oracle: the module exports {sorted(exported)}, the oracle models {sorted(FUNCTIONS)}")
+def registered_functions(host):
+    """The functions the module registers, as the host lists them."""
+    proc = subprocess.run(host + ["--set", "noloadmsg=1"], input=b"help\r\n", capture_output=True, timeout=600)
+    usage = proc.stderr.decode("utf-8", "replace")
+    if "NAME one of " not in usage:
+        sys.exit("oracle: the host did not list the module's functions: " + usage.strip())
+    names = usage.split("NAME one of ", 1)[1].splitlines()[0]
+    return {name.strip().lstrip("@").lower() for name in names.split(",")}
+
+
+def check_functions_modelled(host):
+    """The oracle models every function the module registers, and no other."""
+    registered = registered_functions(host)
+    if registered != set(FUNCTIONS):
+        sys.exit(f"oracle: the module registers {sorted(registered)}, the oracle models {sorted(FUNCTIONS)}")
 
 
 def value_file_cases(draw, path):
@@ -493,7 +502,6 @@ def check_batch(host, cases):
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     root = os.path.dirname(os.path.dirname(here))
-    check_functions_modelled(root)
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--count", type=int, default=20000, help="cases in all (default 20000)")
     parser.add_argument("--seed", type=int, default=None, help="random seed (default: from the clock, printed)")
@@ -530,6 +538,7 @@ def main():
         host = ["wine", os.path.abspath(testhost), module_arg]
     else:
         host = [os.path.abspath(testhost), os.path.abspath(module)]
+    check_functions_modelled(host)
 
     seed = args.seed if args.seed is not None else int(time.time())
     rng = random.Random(seed)

@@ -1,8 +1,12 @@
 // Calling a variable function the way the host does: argument text in an
-// 8192-unit buffer, result read back from it.
+// 8192-unit buffer, result read back from it. The buffer is a heap block of
+// exactly that size, so AddressSanitizer reports a write even one unit past it.
 #pragma once
 
+#include <algorithm>
+#include <memory>
 #include <string>
+#include <string_view>
 
 #include "common/limits.h"
 #include "hostabi/host_char.h"
@@ -14,8 +18,10 @@ struct ModuleCall {
 
 inline ModuleCall CallFunction(int (*function)(HostChar*), std::u16string_view argument)
 {
-    std::u16string buffer(MAX_ARG_LEN, u'\0');
-    buffer.replace(0, argument.size(), argument);
-    int status = function(ToHost(buffer.data()));
-    return {status, std::u16string(buffer.c_str())};
+    const std::unique_ptr<char16_t[]> buffer(new char16_t[MAX_ARG_LEN]());  // zeros, as the host passes it
+    std::copy_n(argument.begin(), std::min<std::size_t>(argument.size(), MAX_ARG_LEN - 1), buffer.get());
+    const int status = function(ToHost(buffer.get()));
+    const char16_t* const begin = buffer.get();
+    const char16_t* const end = std::find(begin, begin + MAX_ARG_LEN, u'\0');
+    return {status, std::u16string(begin, end)};
 }

@@ -64,6 +64,7 @@ TEST_F(FactorsFunction, ReportsBadArguments)
         {u"x y", u"Bad expression: \"X Y\"\r\n"},
         {u"2," + std::u16string(1024, u'*'), u"Multiplication symbol too long: 1024 characters, 1023 at most\r\n"},
         {u"2,," + std::u16string(1500, u'^'), u"Power symbol too long: 1500 characters, 1023 at most\r\n"},
+        {u"2,," + std::u16string(1024, u'^'), u"Power symbol too long: 1024 characters, 1023 at most\r\n"},
     };
     for (const auto& c : cases) {
         host_double::Reset();
@@ -95,6 +96,13 @@ TEST_F(FactorsFunction, AResultThatWouldNotFitIsReportedNotCut)
     // characters and fits; 132 units give 63 + 62 * 132 = 8247 and do not.
     EXPECT_EQ(CallFunction(f_factors, u"9223372036854775808," + std::u16string(130, u'.')).status, 0);
     EXPECT_EQ(CallFunction(f_factors, u"9223372036854775808," + std::u16string(132, u'.')).status, -1);
+
+    // The exact edge, where the terminator decides: 2^45 x 11^2 is 47 factors
+    // of 49 digits, and with a 177-unit symbol 49 + 46 * 177 = 8191 units
+    // fill the buffer but for its terminator; 2^44 x 11^3 has one digit more.
+    const std::u16string symbol(177, u'.');
+    EXPECT_EQ(CallFunction(f_factors, u"4257309022748672," + symbol).result.size(), 8191u);
+    EXPECT_EQ(CallFunction(f_factors, u"23415199625117696," + symbol).status, -1);
 }
 
 TEST(FormatFactors, FormatsAGivenFactorizationWithoutFactorizing)

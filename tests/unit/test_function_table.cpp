@@ -70,9 +70,35 @@ TEST(FunctionTable, HelpFindsEveryRowByItsNameInAnyCase)
     }
 }
 
-TEST(FunctionTable, EveryRowAnswersANullBufferWithOne)
+// Help shows a row's own text, so a text copied from another row would pass
+// the look-up above: each text opens with its function's name and "[".
+TEST(FunctionTable, EveryHelpTextOpensWithItsOwnName)
 {
-    for (const FunctionEntry& row : FUNCTION_TABLE) EXPECT_EQ(row.entry(nullptr), 1) << Narrow(row.name);
+    for (const FunctionEntry& row : FUNCTION_TABLE) {
+        std::u16string opening(row.name);
+        for (char16_t& c : opening)
+            if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - 0x20);
+        opening += u'[';
+        EXPECT_EQ(std::u16string_view(row.helpText).substr(0, opening.size()), opening) << Narrow(row.name);
+    }
+}
+
+// The check below reads ALL_MESSAGES, so a message defined but left out of
+// it would go unchecked: the list must name every definition.
+TEST(MessageCatalogue, ListsEveryMessageDefined)
+{
+    const std::string header = ReadSourceFile("src/args/messages.h");
+    const std::size_t listStart = header.find("ALL_MESSAGES[] = {");
+    ASSERT_NE(listStart, std::string::npos) << "src/args/messages.h not found or without ALL_MESSAGES";
+    const std::string list = header.substr(listStart);
+    const std::regex definition(R"(constexpr char16_t (MSG_\w+)\[\])");
+    std::size_t defined = 0;
+    for (std::sregex_iterator it(header.begin(), header.end(), definition), end; it != end; ++it) {
+        ++defined;
+        EXPECT_TRUE(std::regex_search(list, std::regex("\\b" + (*it)[1].str() + ",")))
+            << (*it)[1] << " is not in ALL_MESSAGES";
+    }
+    EXPECT_EQ(defined, std::size(ALL_MESSAGES));
 }
 
 // Each message is split at its conversions (%s, %d, %u, %I64u); every fixed

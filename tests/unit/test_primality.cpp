@@ -169,6 +169,8 @@ TEST(IsPrime64, RejectsHardComposites)
         8321,           // strong pseudoprimes to base 2
         3215031751ull,  // to bases 2, 3, 5, 7
         4759123141ull,  // to bases 2, 7, 61
+        2205967,        // 743 x 2969, to bases 2, 61: below 2^32 with no factor up to 547,
+        2284453,        // 1069 x 2137, to bases 2, 7, 67: so only base 7 or 61 rejects them
         2152302898747ull,
         3474749660383ull,        // to bases 2 .. 11, 2 .. 13
         341550071728321ull,      // to bases 2 .. 19

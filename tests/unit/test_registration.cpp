@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 #include <string>
 
+#include "common/text.h"
+#include "entry/function_table.h"
 #include "hostabi/exports.h"
 #include "hostabi/plugin_info.h"
 #include "support/host_double.h"
@@ -19,7 +22,7 @@ TEST(Registration, RecordHoldsNameVersionAndFunctionList)
     EXPECT_EQ(GetPluginInfo(), info);
     EXPECT_EQ(Text(info->name), u"Tovrin");
     EXPECT_EQ(Text(info->description), u"Implements @ISPRIME, @PRIME, @LPRIME, and related functions.");
-    EXPECT_EQ(Text(info->functions), u"@factors,@gcf,@isprime,@isqrt,@lcm,@lprime,@prime");
+    // The function list is the table's: FunctionTable.RegisteredListIsTheTableNamesInOrder.
     // The project has no e-mail address or web page of its own: empty
     // texts, never a placeholder, and never a null pointer for the host.
     EXPECT_EQ(Text(info->author), u"The Tovrin developers");
@@ -57,7 +60,8 @@ TEST(Registration, LoadLineOnlyWhenTheExpansionIsExactlyZeroZero)
     EXPECT_EQ(ShutdownPlugin(), 0);
 }
 
-// Expected texts written out again here, independently of the module's table.
+// Expected texts written out again here, independently of the module's
+// table; every row of the table must have its case.
 TEST(Help, ShowsTheTextOfTheNamedFunction)
 {
     struct Case {
@@ -89,9 +93,13 @@ TEST(Help, ShowsTheTextOfTheNamedFunction)
          "Tovrin Plugin Help\n@PRIME[n] :  Rightward prime  \r\n\n    n\ta 64-bit unsigned integer  \n\n"
          "Returns the smallest prime number not less  \nthan n.\n\n"},
     };
+    std::set<std::u16string> covered;
     std::string previous;
     for (const auto& c : cases) {
         std::u16string name(c.name);
+        for (char16_t& unit : name) unit = ToLowerAscii(unit);
+        covered.insert(name);
+        name = c.name;
         testing::internal::CaptureStdout();
         int result = Help(ToHost(name.data()));
         std::string shown = testing::internal::GetCapturedStdout();
@@ -99,6 +107,7 @@ TEST(Help, ShowsTheTextOfTheNamedFunction)
         EXPECT_EQ(shown, c.shown ? std::string(c.shown) : previous);
         previous = shown;
     }
+    for (const FunctionEntry& row : FUNCTION_TABLE) EXPECT_EQ(covered.count(row.name), 1u) << "no case for a row";
 }
 
 TEST(Help, OtherNamesShowNothing)

@@ -72,6 +72,7 @@ TEST_F(SingleValueFunctions, ReportBadArgumentsInOneLine)
         {f_isqrt, u"abc", u"Bad expression: \"ABC\"\r\n"},
         {f_isqrt, u"5=XY", u"Bad expression: \"5=XY\"\r\n"},
         {f_isqrt, u"\u00e9t\u00e9", u"Bad expression: \"\u00c9T\u00c9\"\r\n"},
+        {f_isqrt, u"6\u00f72", u"Bad expression: \"6\u00f72\"\r\n"},  // the division sign has no capital
         {f_isqrt, u"18446744073709551616", u"Value out of range: \"18446744073709551616\"\r\n"},
         {f_isqrt, u"0x10000000000000000", u"Value out of range: \"0X10000000000000000\"\r\n"},
         {f_isqrt, u"2^64", u"Value out of range: \"18446744073709551616\"\r\n"},
@@ -121,14 +122,18 @@ TEST_F(SingleValueFunctions, ExpressionsGoToTheHostEvaluatorSilenced)
     EXPECT_EQ(written, "");
 }
 
+// _batch is the nesting level of batch files: any level but 0 names the file.
 TEST_F(SingleValueFunctions, InsideABatchFileTheReportNamesFileAndLine)
 {
-    host_double::SetVariable(u"_batch", u"1");
-    host_double::SetVariable(u"_batchname", u"C:\\jobs\\primes.btm");
-    host_double::SetVariable(u"_batchline", u"12");
-    ModuleCall call = CallFunction(f_isqrt, u"");
-    EXPECT_EQ(call.status, -1);
-    EXPECT_EQ(host_double::StderrText(), u"Tovrin plugin: C:\\jobs\\primes.btm [12]  Missing argument\r\n");
+    for (const char16_t* level : {u"1", u"2"}) {
+        host_double::Reset();
+        host_double::SetVariable(u"_batch", level);
+        host_double::SetVariable(u"_batchname", u"C:\\jobs\\primes.btm");
+        host_double::SetVariable(u"_batchline", u"12");
+        ModuleCall call = CallFunction(f_isqrt, u"");
+        EXPECT_EQ(call.status, -1);
+        EXPECT_EQ(host_double::StderrText(), u"Tovrin plugin: C:\\jobs\\primes.btm [12]  Missing argument\r\n");
+    }
 }
 
 TEST_F(SingleValueFunctions, AnyTextThatFitsTheBufferIsHandled)

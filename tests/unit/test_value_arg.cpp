@@ -139,11 +139,12 @@ TEST(WriteResult, WritesEachNotation)
 // accepts must be exactly what trimming, the suffix, the plain-number test
 // and the library-style conversion give, and whatever else it meets must go
 // to the host's evaluator as the trimmed text. Texts are drawn from the units
-// that matter (digits, zeros, hex letters, x, =, blanks), with runs of digits
-// long enough to cross 2^64 in both notations.
+// that matter (digits, zeros, hex letters, x, =, blanks, and the units next
+// to the digits and letters, which a reader testing bits may take for them),
+// with runs of digits long enough to cross 2^64 in both notations.
 TEST(GetValueArg, ReadsEveryTextAsTrimSuffixAndConversionSay)
 {
-    const std::u16string alphabet = u"0000119fFaAxXhH= \t+";
+    const std::u16string alphabet = u"0000119fFaAxXhH= \t+/:@G`g\u0130\u0660\uff10";
     std::mt19937_64 random(20261213);
     std::vector<std::u16string> texts = {
         u"18446744073709551615",
@@ -161,6 +162,7 @@ TEST(GetValueArg, ReadsEveryTextAsTrimSuffixAndConversionSay)
         u"7=X=H",
         u"=X",
         u"0x",
+        u"1001:9",
     };
     for (int i = 0; i < 20000; ++i) {
         std::u16string text;

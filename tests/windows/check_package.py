@@ -7,7 +7,7 @@ and reads as written for one:
 - the texts are Windows texts: CR LF line ends only, and a byte-order mark
   exactly when they hold more than ASCII; README.txt is plain text, without
   Markdown's marks;
-- README.txt names the version and the seven functions, and lists every
+- README.txt names the version and every function the DLL registers, and lists every
   error line that the function reference's table of error lines explains;
 - every relative link or file named in the zip's texts resolves inside the
   zip, and nothing links outside it;
@@ -22,7 +22,9 @@ import zipfile
 
 from check_dll_tables import file_version
 
-FUNCTIONS = ("@ISPRIME", "@PRIME", "@LPRIME", "@ISQRT", "@FACTORS", "@GCF", "@LCM")
+# The registration record's function list as the DLL holds it: UTF-16LE
+# "@name,@name,..." and a terminator.
+REGISTERED_LIST = re.compile(rb"@\x00(?:[a-z]\x00)+(?:,\x00@\x00(?:[a-z]\x00)+)+\x00\x00")
 ROOT = "Tovrin/"
 REQUIRED = ("Tovrin.dll", "README.txt", "LICENSE.txt", "docs/functions.md", "docs/help-box.png")
 TEXTS = ("README.txt", "LICENSE.txt", "docs/functions.md")
@@ -43,6 +45,12 @@ LINUX_STEP = re.compile(r"\b(?:bash|sudo|apt-get|apt|cmake|Debian|Linux|wine|scr
 def dll_version(data):
     version = file_version(data)
     return ".".join(map(str, version[:3])) if version else None
+
+
+def registered_functions(dll):
+    """The names the DLL registers, upper case as the README writes them."""
+    found = REGISTERED_LIST.search(dll)
+    return found.group()[:-2].decode("utf-16-le").upper().split(",") if found else []
 
 
 def error_lines(reference):
@@ -128,7 +136,10 @@ def main():
         reference = read(ROOT + "docs/functions.md") if ROOT + "docs/functions.md" in names else ""
         if version not in readme or "{VERSION}" in readme:
             failures.append(f"README.txt does not give the version {version}")
-        failures += [f"README.txt does not name {name}" for name in FUNCTIONS if f"{name}[" not in readme]
+        functions = registered_functions(dll)
+        if not functions:
+            failures.append("Tovrin.dll holds no function list")
+        failures += [f"README.txt does not name {name}" for name in functions if f"{name}[" not in readme]
         messages = error_lines(reference)
         if not messages:
             failures.append("docs/functions.md has no table of error lines")

@@ -4,9 +4,11 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cwctype>
 #include <string>
 
-#include "entry/help_texts.h"
+#include "entry/function_table.h"
+#include "hostabi/plugin_info.h"
 
 namespace {
 
@@ -80,23 +82,39 @@ int wmain(int argc, wchar_t** argv)
     auto help = reinterpret_cast<HelpFunction>(reinterpret_cast<void*>(GetProcAddress(module, "Help")));
     if (help == nullptr) return 2;
 
-    struct Shown {
-        const wchar_t* name;
-        const char16_t* text;
-    } shown[] = {
-        {L"@FACTORS", HELP_FACTORS}, {L"@Factors", HELP_FACTORS}, {L"@factors", HELP_FACTORS},
-        {L"@gcf", HELP_GCF},         {L"@ISPRIME", HELP_ISPRIME}, {L"@isqrt", HELP_ISQRT},
-        {L"@LCM", HELP_LCM},         {L"@lPrime", HELP_LPRIME},   {L"@prime", HELP_PRIME},
-    };
-    for (const auto& entry : shown) {
-        int result = -1;
-        Observation observation;
-        bool appeared = BoxAppearedDuring(help, entry.name, result, observation);
-        Check(appeared, "no box appeared", entry.name);
-        Check(result == 1, "result is not 1", entry.name);
-        std::wstring expected(reinterpret_cast<const wchar_t*>(entry.text));
-        Check(observation.text == expected, "box text differs", entry.name);
+    auto getInfo =
+        reinterpret_cast<const PluginInfo* (*)()>(reinterpret_cast<void*>(GetProcAddress(module, "GetPluginInfo")));
+    if (getInfo == nullptr || getInfo()->functions == nullptr) return 2;
+
+    // Every name the module registers, in upper and in mixed case, shows
+    // its row's text; and every row is registered.
+    std::wstring registered = getInfo()->functions;
+    registered += L',';
+    std::size_t rowsFound = 0;
+    for (std::size_t start = 0, comma = 0; (comma = registered.find(L',', start)) != std::wstring::npos;
+         start = comma + 1) {
+        const std::wstring lower = registered.substr(start, comma - start);
+        const FunctionEntry* row = nullptr;
+        for (const FunctionEntry& candidate : FUNCTION_TABLE) {
+            if (lower == reinterpret_cast<const wchar_t*>(candidate.name)) row = &candidate;
+        }
+        Check(row != nullptr, "registered without a row in the function table", lower.c_str());
+        if (row == nullptr) continue;
+        ++rowsFound;
+        std::wstring upper = lower, mixed = lower;
+        for (wchar_t& c : upper) c = static_cast<wchar_t>(std::towupper(c));
+        mixed[1] = upper[1];
+        for (const std::wstring& name : {upper, mixed}) {
+            int result = -1;
+            Observation observation;
+            bool appeared = BoxAppearedDuring(help, name.c_str(), result, observation);
+            Check(appeared, "no box appeared", name.c_str());
+            Check(result == 1, "result is not 1", name.c_str());
+            Check(observation.text == reinterpret_cast<const wchar_t*>(row->helpText), "box text differs",
+                  name.c_str());
+        }
     }
+    Check(rowsFound == FUNCTION_COUNT, "not every row of the function table is registered", registered.c_str());
 
     const wchar_t* unknown[] = {L"FACTORS", L"@gcf ", L"@isprim", L"", L"@PRIMES", L"@\u00c9CF"};
     for (const wchar_t* name : unknown) {

@@ -1,5 +1,5 @@
 // Soak test of the real Tovrin.dll under Wine: loads the module as the host
-// does and makes many mixed calls into its seven functions, with valid and
+// does and makes many mixed calls into its functions, with valid and
 // invalid arguments, literals and expressions (which send the module through
 // the host's evaluator, where it swaps the standard handles around).
 //
@@ -143,9 +143,17 @@ std::string Narrow(const std::wstring& text)  // UTF-8
 // ----------------------------------------------------------- the module
 
 using Function = int (*)(wchar_t*);
+// One slot per modelled function; the rest comes from its name: "@prime"
+// as registered, its export "f_prime".
 enum Slot { ISPRIME, PRIME, LPRIME, ISQRT, FACTORS, GCF, LCM, SLOTS };
-const char* const EXPORTS[SLOTS] = {"f_isprime", "f_prime", "f_lprime", "f_isqrt", "f_factors", "f_gcf", "f_lcm"};
 const wchar_t* const NAMES[SLOTS] = {L"ISPRIME", L"PRIME", L"LPRIME", L"ISQRT", L"FACTORS", L"GCF", L"LCM"};
+
+std::string LowerName(Slot slot)
+{
+    std::string lower;
+    for (const wchar_t* c = NAMES[slot]; *c != 0; ++c) lower += static_cast<char>(*c - L'A' + L'a');
+    return lower;
+}
 
 // The soak checks each function against a model of its own; a function the
 // module registers without a model here would go untested, so that stops
@@ -157,10 +165,9 @@ bool SoakCoversTheRegisteredFunctions(HMODULE module)
     if (getInfo == nullptr || getInfo() == nullptr || getInfo()->functions == nullptr) return false;
     std::wstring registered = getInfo()->functions;
     std::vector<std::wstring> modelled;
-    for (const wchar_t* name : NAMES) {
-        std::wstring lower = L"@";
-        for (const wchar_t* c = name; *c != 0; ++c) lower += static_cast<wchar_t>(*c - L'A' + L'a');
-        modelled.push_back(lower);
+    for (int slot = 0; slot < SLOTS; ++slot) {
+        const std::string lower = LowerName(static_cast<Slot>(slot));
+        modelled.push_back(L"@" + std::wstring(lower.begin(), lower.end()));
     }
     std::sort(modelled.begin(), modelled.end());
     std::wstring expected;
@@ -867,15 +874,17 @@ int wmain(int argc, wchar_t** argv)
 
     Soak soak;
     soak.rng.state = seed;
+    if (initialize == nullptr || shutdown == nullptr) return 2;
+    if (!SoakCoversTheRegisteredFunctions(module)) return 2;
     for (int i = 0; i < SLOTS; ++i) {
-        soak.functions[i] = reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, EXPORTS[i])));
+        const std::string exportName = "f_" + LowerName(static_cast<Slot>(i));
+        soak.functions[i] =
+            reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, exportName.c_str())));
         if (soak.functions[i] == nullptr) {
-            std::fwprintf(stderr, L"soak: no export %hs\n", EXPORTS[i]);
+            std::fwprintf(stderr, L"soak: no export %hs\n", exportName.c_str());
             return 2;
         }
     }
-    if (initialize == nullptr || shutdown == nullptr) return 2;
-    if (!SoakCoversTheRegisteredFunctions(module)) return 2;
     initialize();
 
     // The module's error lines and anything it might print go to two
