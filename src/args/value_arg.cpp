@@ -1,6 +1,8 @@
+// GetValueArg and its fast reader, in one file so that the usual argument,
+// a plain literal, is read without a call: whatever the fast reader declines
+// goes to the general reader (general_value.cpp).
 #include "args/value_arg.h"
 
-#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstring>
@@ -9,124 +11,9 @@
 #include <emmintrin.h>
 #endif
 
-#include "args/error_report.h"
-#include "args/messages.h"
+#include "args/value_readers.h"
 #include "common/limits.h"
 #include "common/text.h"
-#include "platform/platform.h"
-
-namespace {
-
-bool HasHexPrefix(const char16_t* text)
-{
-    return text[0] == u'0' && ToUpperChar(text[1]) == u'X' && IsHexDigit(text[2]);
-}
-
-bool IsDigitOfBase(char16_t c, unsigned base) { return base == 16 ? IsHexDigit(c) : IsDecimalDigit(c); }
-
-bool AllDigitsOfBase(const char16_t* text, unsigned base)
-{
-    for (; *text != 0; ++text) {
-        if (!IsDigitOfBase(*text, base)) return false;
-    }
-    return true;
-}
-
-// The notation the letter of a suffix "=X" or "=H" (either case) chooses;
-// false for any other letter.
-bool RadixOfSuffixLetter(char16_t letter, OutputRadix* radix)
-{
-    letter = ToUpperChar(letter);
-    if (letter != u'X' && letter != u'H') return false;
-    *radix = letter == u'H' ? OutputRadix::BareHex : OutputRadix::PrefixedHex;
-    return true;
-}
-
-// A final "=X" or "=H" of a text of the given length: cut off at the "=",
-// with the notation it chose stored. False, text untouched, when there is
-// none.
-bool CutRadixSuffix(char16_t* text, std::size_t length, OutputRadix* radix)
-{
-    if (length < 2 || text[length - 2] != u'=' || !RadixOfSuffixLetter(text[length - 1], radix)) return false;
-    text[length - 2] = 0;
-    return true;
-}
-
-// Digits of one base, accumulated with an exact overflow test (no division):
-// the literal is out of range exactly when its value exceeds 2^64 - 1.
-struct DigitRun {
-    std::uint64_t value = 0;
-    bool overflow = false;
-
-    void Add(unsigned digit, unsigned base)
-    {
-        std::uint64_t shifted = 0;
-        overflow |= __builtin_mul_overflow(value, std::uint64_t{base}, &shifted);
-        overflow |= __builtin_add_overflow(shifted, std::uint64_t{digit}, &value);
-    }
-};
-
-// The C library's text-to-unsigned conversion as far as our callers can reach
-// it: the text starts with a digit of the base; in base 16 one more "0x" is
-// accepted in front of the digits. Digits past an overflow are still consumed.
-const char16_t* ConvertDigits(const char16_t* text, unsigned base, std::uint64_t* value, bool* overflow)
-{
-    if (base == 16 && HasHexPrefix(text)) text += 2;
-    DigitRun run;
-    for (; IsDigitOfBase(*text, base); ++text) run.Add(HexDigitValue(*text), base);
-    *value = run.value;
-    *overflow = run.overflow;
-    return text;
-}
-
-}  // namespace
-
-void TrimWhitespace(char16_t* text)
-{
-    if (text[0] == 0) return;
-    std::size_t length = TextLength(text);
-    std::size_t first = 0;
-    while (first < length && IsWhiteSpace(text[first])) ++first;
-    if (first == length) {
-        text[0] = 0;
-        return;
-    }
-    std::size_t last = length - 1;
-    while (IsWhiteSpace(text[last])) --last;
-    text[last + 1] = 0;
-    if (first > 0) {
-        for (std::size_t i = first; i <= last + 1; ++i) text[i - first] = text[i];
-    }
-}
-
-bool IsPlainNumber(const char16_t* text)
-{
-    if (HasHexPrefix(text)) return AllDigitsOfBase(text + 2, 16);
-    return IsDecimalDigit(text[0]) && AllDigitsOfBase(text, 10);
-}
-
-std::int32_t ParseUInt64(const char16_t* text, std::uint64_t* value)
-{
-    if (text == nullptr || value == nullptr) return -1;
-    unsigned base;
-    const char16_t* digits;
-    if (HasHexPrefix(text)) {
-        base = 16;
-        digits = text + 2;
-    } else if (IsDecimalDigit(text[0])) {
-        base = 10;
-        digits = text;
-    } else {
-        return -1;
-    }
-    std::uint64_t converted;
-    bool overflow;
-    const char16_t* end = ConvertDigits(digits, base, &converted, &overflow);
-    if (overflow) return VALUE_OUT_OF_RANGE;
-    if (*end != 0) return -1;
-    *value = converted;
-    return 0;
-}
 
 namespace {
 
@@ -345,13 +232,27 @@ bool FinishPlainLiteral(const char16_t* text, const char16_t* at, std::uint64_t 
     return true;
 }
 
-// The common case in one pass over the text: blanks, a plain decimal or
-// "0x" literal, and what FinishPlainLiteral accepts after it. Returns false,
-// having changed nothing, for anything else (an expression, a literal out of
-// range, an empty text, a text of MAX_ARG_LEN units or more); the general
-// path then decides, and reports, exactly as before.
-bool ReadPlainLiteral(const char16_t* text, std::size_t capacity, std::uint64_t* value, OutputRadix* radix)
+// The common case in one pass over the text. The usual argument, a bare
+// literal of 16 to 20 digits, needs none of the checks in front of the
+// digits, and usually none after them: once the run is read, only what
+// follows it is left to decide.
+[[gnu::always_inline]] inline PlainLiteral ReadPlainLiteralInline(const char16_t* text, std::size_t capacity,
+                                                                  std::uint64_t* value, OutputRadix* radix)
 {
+#if defined(__SSE2__)
+    if (capacity >= SSE_UNITS && static_cast<unsigned>(text[0]) - u'1' <= 8) {
+        std::uint64_t literal = 0;
+        const char16_t* end = nullptr;
+        if (ReadLongDecimalRun(text, &literal, &end)) {
+            if (end != nullptr && *end == 0) {
+                *value = literal;
+                return PlainLiteral::Read;
+            }
+            return end != nullptr && FinishPlainLiteral(text, end, literal, value, radix) ? PlainLiteral::Read
+                                                                                          : PlainLiteral::Declined;
+        }
+    }
+#endif
     const char16_t* at = text;
     while (IsWhiteSpace(*at)) ++at;
 
@@ -361,90 +262,27 @@ bool ReadPlainLiteral(const char16_t* text, std::size_t capacity, std::uint64_t*
     } else if (IsDecimalDigit(*at)) {
         at = ReadDecimalDigits(at, text + capacity, &literal);
     } else {
-        return false;
+        return PlainLiteral::Declined;
     }
-    return at != nullptr && FinishPlainLiteral(text, at, literal, value, radix);
+    return at != nullptr && FinishPlainLiteral(text, at, literal, value, radix) ? PlainLiteral::Read
+                                                                                : PlainLiteral::Declined;
 }
 
 }  // namespace
+
+PlainLiteral ReadPlainLiteral(const char16_t* text, std::size_t capacity, std::uint64_t* value, OutputRadix* radix)
+{
+    return ReadPlainLiteralInline(text, capacity, value, radix);
+}
 
 std::int32_t GetValueArg(const char16_t* text, std::uint64_t* value, OutputRadix* radix)
 {
     return GetValueArg(text, 0, value, radix);
 }
 
-namespace {
-
-// Everything but a plain literal: trimming, the suffix, the host's evaluator
-// and the reports, on a copy of the text. Kept out of line so that the
-// common case does not set up (or, on Windows, probe) this 16 KB frame.
-[[gnu::noinline]] std::int32_t ReadGeneralValue(const char16_t* text, std::uint64_t* value, OutputRadix* radix)
-{
-    // Only the evaluator ever sees past the terminator, so the zero fill
-    // beyond the text is done just before the copy goes to it.
-    char16_t work[MAX_ARG_LEN];
-    CopyText(work, MAX_ARG_LEN, text);
-    TrimWhitespace(work);
-
-    if (radix != nullptr && CutRadixSuffix(work, TextLength(work), radix)) TrimWhitespace(work);
-
-    if (work[0] == 0) {
-        ReportError(MSG_MISSING_ARGUMENT);
-        return -1;
-    }
-    if (!IsPlainNumber(work)) {
-        std::size_t length = TextLength(work);
-        std::fill(work + length, work + MAX_ARG_LEN, u'\0');
-        if (EvaluateQuietly(work) != 0) {
-            UpperCaseInPlace(work);
-            ReportError(MSG_BAD_EXPRESSION, ToHost(work));
-            return -1;
-        }
-    }
-    std::int32_t status = ParseUInt64(work, value);
-    if (status == 0) return 0;
-
-    UpperCaseInPlace(work);
-    if (status == VALUE_OUT_OF_RANGE) {
-        ReportError(MSG_VALUE_OUT_OF_RANGE, ToHost(work));
-    } else {
-        ReportError(MSG_BAD_VALUE, ToHost(work));
-    }
-    return -1;
-}
-
-}  // namespace
-
 std::int32_t GetValueArg(const char16_t* text, std::size_t capacity, std::uint64_t* value, OutputRadix* radix)
 {
     if (text == nullptr || value == nullptr) return 1;
-#if defined(__SSE2__)
-    // The usual argument, a bare literal of 16 to 20 digits, needs none of
-    // the checks in front of the digits, and usually none after them. Once
-    // the run is read, only what follows it is left to decide.
-    if (capacity >= SSE_UNITS && static_cast<unsigned>(text[0]) - u'1' <= 8) {
-        std::uint64_t literal = 0;
-        const char16_t* end = nullptr;
-        if (ReadLongDecimalRun(text, &literal, &end)) {
-            if (end != nullptr && *end == 0) {
-                *value = literal;
-                return 0;
-            }
-            if (end != nullptr && FinishPlainLiteral(text, end, literal, value, radix)) return 0;
-            return ReadGeneralValue(text, value, radix);
-        }
-    }
-#endif
-    if (ReadPlainLiteral(text, capacity, value, radix)) return 0;
+    if (ReadPlainLiteralInline(text, capacity, value, radix) == PlainLiteral::Read) return 0;
     return ReadGeneralValue(text, value, radix);
-}
-
-OutputRadix StripRadixSuffix(char16_t* text)
-{
-    if (text == nullptr) return OutputRadix::Decimal;
-    std::size_t length = TextLength(text);
-    while (length > 0 && IsWhiteSpace(text[length - 1])) text[--length] = 0;
-    OutputRadix radix = OutputRadix::Decimal;
-    CutRadixSuffix(text, length, &radix);
-    return radix;
 }

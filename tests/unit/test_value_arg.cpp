@@ -8,6 +8,7 @@
 
 #include "args/result_writer.h"
 #include "args/value_arg.h"
+#include "args/value_readers.h"
 #include "common/limits.h"
 #include "support/host_double.h"
 
@@ -138,7 +139,10 @@ TEST(WriteResult, WritesEachNotation)
 // GetValueArg reads plain literals in one pass of its own; whatever it
 // accepts must be exactly what trimming, the suffix, the plain-number test
 // and the library-style conversion give, and whatever else it meets must go
-// to the host's evaluator as the trimmed text. Texts are drawn from the units
+// to the host's evaluator as the trimmed text. Its fast reader is held to
+// the same model alone, since behind GetValueArg the general reader would
+// answer for whatever it declined: it must read exactly the texts the model
+// converts. Texts are drawn from the units
 // that matter (digits, zeros, hex letters, x, =, blanks, and the units next
 // to the digits and letters, which a reader testing bits may take for them),
 // with runs of digits long enough to cross 2^64 in both notations.
@@ -202,6 +206,17 @@ TEST(GetValueArg, ReadsEveryTextAsTrimSuffixAndConversionSay)
         OutputRadix radix = static_cast<OutputRadix>(9);
         const std::int32_t status = GetValueArg(text.c_str(), &value, &radix);
         const std::string where = "text <" + std::string(text.begin(), text.end()) + ">";
+        const auto expectFastReader = [&](const char16_t* buffer, std::size_t capacity) {
+            std::uint64_t fastValue = 12345;
+            OutputRadix fastRadix = static_cast<OutputRadix>(9);
+            const PlainLiteral read = ReadPlainLiteral(buffer, capacity, &fastValue, &fastRadix);
+            EXPECT_EQ(read == PlainLiteral::Read, expectedStatus == 0) << where << ", fast reader";
+            EXPECT_EQ(fastValue, expectedValue) << where << ", fast reader";
+            // declining, it leaves the radix alone, which the general reader may set
+            EXPECT_EQ(fastRadix, expectedStatus == 0 ? expectedRadix : static_cast<OutputRadix>(9))
+                << where << ", fast reader";
+        };
+        expectFastReader(text.c_str(), 0);
         ASSERT_EQ(status, expectedStatus) << where;
         EXPECT_EQ(value, expectedValue) << where;
         EXPECT_EQ(radix, expectedRadix) << where;
@@ -223,6 +238,7 @@ TEST(GetValueArg, ReadsEveryTextAsTrimSuffixAndConversionSay)
         ASSERT_EQ(GetValueArg(exact.get(), text.size() + 1, &value, &radix), expectedStatus) << where;
         EXPECT_EQ(value, expectedValue) << where;
         EXPECT_EQ(radix, expectedRadix) << where;
+        expectFastReader(exact.get(), text.size() + 1);
 
         // And in a host-sized buffer whose units past the terminator hold
         // digits and terminators left from earlier texts: the wide reads see
@@ -236,6 +252,7 @@ TEST(GetValueArg, ReadsEveryTextAsTrimSuffixAndConversionSay)
         ASSERT_EQ(GetValueArg(stale.data(), MAX_ARG_LEN, &value, &radix), expectedStatus) << where;
         EXPECT_EQ(value, expectedValue) << where;
         EXPECT_EQ(radix, expectedRadix) << where;
+        expectFastReader(stale.data(), MAX_ARG_LEN);
     }
 }
 

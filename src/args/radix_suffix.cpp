@@ -1,0 +1,29 @@
+// The radix suffix "=X" or "=H" that asks for a hexadecimal result.
+#include "args/value_arg.h"
+#include "args/value_readers.h"
+#include "common/text.h"
+
+bool RadixOfSuffixLetter(char16_t letter, OutputRadix* radix)
+{
+    letter = ToUpperChar(letter);
+    if (letter != u'X' && letter != u'H') return false;
+    *radix = letter == u'H' ? OutputRadix::BareHex : OutputRadix::PrefixedHex;
+    return true;
+}
+
+bool CutRadixSuffix(char16_t* text, std::size_t length, OutputRadix* radix)
+{
+    if (length < 2 || text[length - 2] != u'=' || !RadixOfSuffixLetter(text[length - 1], radix)) return false;
+    text[length - 2] = 0;
+    return true;
+}
+
+OutputRadix StripRadixSuffix(char16_t* text)
+{
+    if (text == nullptr) return OutputRadix::Decimal;
+    std::size_t length = TextLength(text);
+    while (length > 0 && IsWhiteSpace(text[length - 1])) text[--length] = 0;
+    OutputRadix radix = OutputRadix::Decimal;
+    CutRadixSuffix(text, length, &radix);
+    return radix;
+}
