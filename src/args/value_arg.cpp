@@ -232,10 +232,30 @@ bool FinishPlainLiteral(const char16_t* text, const char16_t* at, std::uint64_t 
     return true;
 }
 
-// The common case in one pass over the text. The usual argument, a bare
-// literal of 16 to 20 digits, needs none of the checks in front of the
-// digits, and usually none after them: once the run is read, only what
-// follows it is left to decide.
+// Blanks, a plain literal the long-run check below did not take, and what
+// FinishPlainLiteral accepts after it. Out of line, so that the usual
+// argument's path saves no registers for it.
+[[gnu::noinline]] PlainLiteral ReadOtherPlainLiteral(const char16_t* text, std::size_t capacity, std::uint64_t* value,
+                                                     OutputRadix* radix)
+{
+    const char16_t* at = text;
+    while (IsWhiteSpace(*at)) ++at;
+
+    std::uint64_t literal = 0;
+    if (HasHexPrefix(at)) {
+        at = ReadHexDigits(at + 2, &literal);
+    } else if (IsDecimalDigit(*at)) {
+        at = ReadDecimalDigits(at, text + capacity, &literal);
+    } else {
+        return PlainLiteral::Declined;
+    }
+    return at != nullptr && FinishPlainLiteral(text, at, literal, value, radix) ? PlainLiteral::Read
+                                                                                : PlainLiteral::Declined;
+}
+
+// The usual argument, a bare literal of 16 to 20 digits, needs none of the
+// checks in front of the digits, and usually none after them: once the run
+// is read, only what follows it is left to decide.
 [[gnu::always_inline]] inline PlainLiteral ReadPlainLiteralInline(const char16_t* text, std::size_t capacity,
                                                                   std::uint64_t* value, OutputRadix* radix)
 {
@@ -253,19 +273,7 @@ bool FinishPlainLiteral(const char16_t* text, const char16_t* at, std::uint64_t 
         }
     }
 #endif
-    const char16_t* at = text;
-    while (IsWhiteSpace(*at)) ++at;
-
-    std::uint64_t literal = 0;
-    if (HasHexPrefix(at)) {
-        at = ReadHexDigits(at + 2, &literal);
-    } else if (IsDecimalDigit(*at)) {
-        at = ReadDecimalDigits(at, text + capacity, &literal);
-    } else {
-        return PlainLiteral::Declined;
-    }
-    return at != nullptr && FinishPlainLiteral(text, at, literal, value, radix) ? PlainLiteral::Read
-                                                                                : PlainLiteral::Declined;
+    return ReadOtherPlainLiteral(text, capacity, value, radix);
 }
 
 }  // namespace
