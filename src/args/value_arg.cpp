@@ -5,7 +5,6 @@
 
 #include <bit>
 #include <cstddef>
-#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -17,46 +16,9 @@
 
 namespace {
 
-// Four UTF-16 units in one 64-bit word, the first unit in the low bits. A
-// lane holds a decimal digit when its unit is 0x30..0x39: the bits above the
-// low nibble read 0x003, and the nibble plus 6 does not carry into bit 4.
-constexpr std::uint64_t LANE_HIGH_BITS = 0xFFF0FFF0FFF0FFF0ull;
-constexpr std::uint64_t LANE_ZEROS = 0x0030003000300030ull;
-constexpr std::uint64_t LANE_NIBBLES = 0x000F000F000F000Full;
-constexpr std::uint64_t LANE_SIX = 0x0006000600060006ull;
-constexpr std::uint64_t LANE_CARRY = 0x0010001000100010ull;
-
-// Non-zero bits exactly in the lanes that hold no decimal digit.
-std::uint64_t NonDigitLanes(std::uint64_t units)
-{
-    return ((units & LANE_HIGH_BITS) ^ LANE_ZEROS) | (((units & LANE_NIBBLES) + LANE_SIX) & LANE_CARRY);
-}
-
-// How many of the four units, from the first, are decimal digits (0..4).
-unsigned LeadingDigitLanes(std::uint64_t units)
-{
-    return static_cast<unsigned>(std::countr_zero(NonDigitLanes(units))) / 16;
-}
-
-// The value of four decimal digits d0 d1 d2 d3 (d0 first in the text):
-// one multiply-add pairs them as d0*10+d1 and d2*10+d3, a second joins the pairs.
-std::uint64_t FourDigitValue(std::uint64_t units)
-{
-    const std::uint64_t digits = units & LANE_NIBBLES;
-    const std::uint64_t pairs = (digits * 10 + (digits >> 16)) & 0x0000FFFF0000FFFFull;
-    return ((pairs * (1 + (100ull << 32))) >> 32) & 0xFFFFFFFFull;
-}
-
-std::uint64_t LoadFourUnits(const char16_t* at)
-{
-    std::uint64_t units = 0;
-    std::memcpy(&units, at, sizeof units);
-    return units;
-}
-
+#if defined(__SSE2__)
 constexpr std::uint64_t POWERS_OF_TEN[] = {1, 10, 100, 1000, 10000};
 
-#if defined(__SSE2__)
 // Every x86-64 processor has SSE2, eight units per register: a 64-bit
 // value's 16 to 20 significant digits are found, checked and converted with
 // three loads and no loop.
@@ -123,74 +85,26 @@ unsigned DigitLaneBits(__m128i lanes)
 }
 #endif
 
-// The digits of a plain literal, read without a division or an overflow test
-// per digit: leading zeros never change the value, and fewer significant
-// digits than a 64-bit value can have (19 decimal, 16 hexadecimal) cannot
-// overflow, so only a 20th decimal digit needs checking. Units before
-// wideReadEnd may be read several at a time (the caller knows the buffer's
-// size); beyond it only units up to the terminator are read. Returns the
-// position after the digits, or null when the value exceeds 2^64 - 1.
-const char16_t* ReadDecimalDigits(const char16_t* at, const char16_t* wideReadEnd, std::uint64_t* value)
+// The digits of a plain literal. Leading zeros never change the value; a
+// run of 16 to 20 significant digits that lies within the buffer goes to
+// the SSE2 reader, any other digit by digit with an exact overflow test,
+// never past the terminator. Returns the position after the digits, or null
+// when the value exceeds 2^64 - 1.
+const char16_t* ReadDecimalDigits(const char16_t* at, [[maybe_unused]] const char16_t* wideReadEnd,
+                                  std::uint64_t* value)
 {
     while (*at == u'0') ++at;
 #if defined(__SSE2__)
-    // Most 64-bit values have 16 to 20 digits.
     if (wideReadEnd - at >= SSE_UNITS) {
         const char16_t* end = nullptr;
         if (ReadLongDecimalRun(at, value, &end)) return end;
     }
 #endif
     std::uint64_t result = 0;
-    const char16_t* const first = at;
-    // Whole groups of four digits, the first 16 at most.
-    while (at - first <= 12 && wideReadEnd - at >= 4) {
-        const std::uint64_t units = LoadFourUnits(at);
-        if (NonDigitLanes(units) != 0) break;
-        result = result * 10000 + FourDigitValue(units);
-        at += 4;
-    }
-    if (wideReadEnd - at >= 4) {
-        // The last 0 to 4 digits as one group, moved to its low end: the lanes
-        // shifted in are zeros, and zeros in front add nothing.
-        const std::uint64_t units = LoadFourUnits(at);
-        const unsigned count = LeadingDigitLanes(units);
-        const std::uint64_t tail = count == 0 ? 0 : FourDigitValue(units << (16 * (4 - count)));
-        const std::ptrdiff_t digits = (at - first) + count;
-        if (digits < 20) {
-            result = result * POWERS_OF_TEN[count] + tail;
-        } else {  // exactly 20: 16 in groups and 4 here; a 21st is always too many
-            if (__builtin_mul_overflow(result, POWERS_OF_TEN[count], &result)) return nullptr;
-            if (__builtin_add_overflow(result, tail, &result)) return nullptr;
-            if (static_cast<unsigned>(at[count]) - u'0' <= 9) return nullptr;
-        }
-        *value = result;
-        return at + count;
-    }
-    // Near the buffer's end, or with no size known: two digits a step, up to
-    // 18. Reading at[1] is safe once at[0] is a digit: the text goes on at
-    // least to its terminator.
-    for (const char16_t* const pairsEnd = first + 18; at < pairsEnd; at += 2) {
-        const unsigned high = static_cast<unsigned>(at[0]) - u'0';
-        if (high > 9) break;
-        const unsigned low = static_cast<unsigned>(at[1]) - u'0';
-        if (low > 9) {
-            result = result * 10 + high;
-            ++at;
-            break;
-        }
-        result = result * 100 + high * 10 + low;
-    }
-    // After 18 digits (below 10^18) a 19th cannot overflow, a 20th can, a
-    // 21st always does.
-    unsigned digit = 0;
-    if (at - first == 18 && (digit = static_cast<unsigned>(*at) - u'0') <= 9) {
-        result = result * 10 + digit;
-        ++at;
-        if ((digit = static_cast<unsigned>(*at) - u'0') <= 9) {
-            if (__builtin_mul_overflow(result, std::uint64_t{10}, &result)) return nullptr;
-            if (__builtin_add_overflow(result, std::uint64_t{digit}, &result)) return nullptr;
-            ++at;
-            if (static_cast<unsigned>(*at) - u'0' <= 9) return nullptr;
+    for (unsigned digit = 0; (digit = static_cast<unsigned>(*at) - u'0') <= 9; ++at) {
+        if (__builtin_mul_overflow(result, std::uint64_t{10}, &result) ||
+            __builtin_add_overflow(result, std::uint64_t{digit}, &result)) {
+            return nullptr;
         }
     }
     *value = result;
