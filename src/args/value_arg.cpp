@@ -42,10 +42,16 @@ unsigned DigitLaneBits(__m128i lanes)
     return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(excess, _mm_setzero_si128())));
 }
 
-// For a run of 16 or more significant digits (no leading zero) within
-// SSE_UNITS units of at: true, with *end after the digits and *value set,
-// or *end null when the value exceeds 2^64 - 1. False for a shorter run.
-[[gnu::always_inline]] inline bool ReadLongDecimalRun(const char16_t* at, std::uint64_t* value, const char16_t** end)
+// What ReadLongDecimalRun found at a text.
+enum class LongRun {
+    Shorter,     // fewer than 16 digits: nothing stored
+    OutOfRange,  // 16 or more digits above 2^64 - 1: nothing stored
+    Read,        // *value and *end, after the digits, stored
+};
+
+// A run of 16 or more significant digits (no leading zero) within
+// SSE_UNITS units of at.
+[[gnu::always_inline]] inline LongRun ReadLongDecimalRun(const char16_t* at, std::uint64_t* value, const char16_t** end)
 {
     const __m128i first = LoadEightDigits(at);
     const __m128i second = LoadEightDigits(at + 8);
@@ -54,11 +60,8 @@ unsigned DigitLaneBits(__m128i lanes)
     const std::uint64_t digitBits =
         DigitLaneBits(first) | (DigitLaneBits(second) << 16) | (std::uint64_t{DigitLaneBits(third)} << 32);
     const int length = std::countr_one(digitBits) / 2;
-    if (length < 16) return false;
-    if (length > 20) {  // 21 significant digits are always too many
-        *end = nullptr;
-        return true;
-    }
+    if (length < 16) return LongRun::Shorter;
+    if (length > 20) return LongRun::OutOfRange;  // 21 significant digits are always too many
     // Signed 16-bit multiply-adds join digits into pairs (at most 99), pairs
     // into groups of four (at most 9999) and groups into halves of eight
     // digits (below 2^31).
@@ -76,12 +79,11 @@ unsigned DigitLaneBits(__m128i lanes)
     std::uint64_t result = 0;
     if (__builtin_mul_overflow(sixteen, POWERS_OF_TEN[tailCount], &result) ||
         __builtin_add_overflow(result, tail, &result)) {
-        *end = nullptr;
-        return true;
+        return LongRun::OutOfRange;
     }
     *value = result;
     *end = at + length;
-    return true;
+    return LongRun::Read;
 }
 #endif
 
@@ -97,7 +99,9 @@ const char16_t* ReadDecimalDigits(const char16_t* at, [[maybe_unused]] const cha
 #if defined(__SSE2__)
     if (wideReadEnd - at >= SSE_UNITS) {
         const char16_t* end = nullptr;
-        if (ReadLongDecimalRun(at, value, &end)) return end;
+        const LongRun run = ReadLongDecimalRun(at, value, &end);
+        if (run == LongRun::Read) return end;
+        if (run == LongRun::OutOfRange) return nullptr;
     }
 #endif
     std::uint64_t result = 0;
@@ -177,13 +181,15 @@ bool FinishPlainLiteral(const char16_t* text, const char16_t* at, std::uint64_t 
     if (capacity >= SSE_UNITS && static_cast<unsigned>(text[0]) - u'1' <= 8) {
         std::uint64_t literal = 0;
         const char16_t* end = nullptr;
-        if (ReadLongDecimalRun(text, &literal, &end)) {
-            if (end != nullptr && *end == 0) {
-                *value = literal;
-                return PlainLiteral::Read;
-            }
-            return end != nullptr && FinishPlainLiteral(text, end, literal, value, radix) ? PlainLiteral::Read
-                                                                                          : PlainLiteral::Declined;
+        const LongRun run = ReadLongDecimalRun(text, &literal, &end);
+        if (run == LongRun::Read && *end == 0) {
+            *value = literal;
+            return PlainLiteral::Read;
+        }
+        if (run != LongRun::Shorter) {
+            return run == LongRun::Read && FinishPlainLiteral(text, end, literal, value, radix)
+                       ? PlainLiteral::Read
+                       : PlainLiteral::Declined;
         }
     }
 #endif
