@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "common/limits.h"
-#include "hostabi/exports.h"
+#include "functions/variable_functions.h"
 #include "value_file.h"
 
 int main(int argc, char** argv)

@@ -13,7 +13,7 @@
 
 #include "args/value_arg.h"
 #include "common/limits.h"
-#include "hostabi/exports.h"
+#include "functions/variable_functions.h"
 #include "numtheory/numtheory.h"
 
 namespace {

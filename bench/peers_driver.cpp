@@ -32,7 +32,7 @@
 #include <vector>
 
 #include "common/limits.h"
-#include "hostabi/exports.h"
+#include "functions/variable_functions.h"
 #include "numtheory/numtheory.h"
 #include "peer_functions.h"
 #include "support/reference_models.h"

@@ -10,7 +10,7 @@
 #include "common/text.h"
 #include "functions/format_factors.h"
 #include "functions/reports.h"
-#include "hostabi/exports.h"
+#include "functions/variable_functions.h"
 #include "numtheory/numtheory.h"
 
 namespace {
@@ -83,8 +83,7 @@ bool ExpandSymbol(char16_t (&symbol)[MAX_ITEM_LEN]) { return symbol[0] == 0 || E
 
     FactorsItems items;
     if (!CopyFactorsItems(buffer, items, arguments)) return -1;
-    if (std::int32_t status = GetValueArg(items.value, MAX_ARG_LEN, &arguments.value, &arguments.radix);
-        status != 0) {
+    if (std::int32_t status = GetValueArg(items.value, MAX_ARG_LEN, &arguments.value, &arguments.radix); status != 0) {
         return status;
     }
     if (arguments.value < 2) {  // 0 and 1 have no prime factorization

@@ -7,7 +7,7 @@
 #include "args/result_writer.h"
 #include "args/value_arg.h"
 #include "common/text.h"
-#include "hostabi/exports.h"
+#include "functions/variable_functions.h"
 #include "numtheory/numtheory.h"
 
 namespace {

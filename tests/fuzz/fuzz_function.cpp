@@ -17,8 +17,8 @@
 
 #include "args/arg_table.h"
 #include "common/limits.h"
+#include "functions/variable_functions.h"
 #include "fuzz_support.h"
-#include "hostabi/exports.h"
 #include "support/host_double.h"
 
 using namespace fuzz;

@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "hostabi/exports.h"
+#include "functions/variable_functions.h"
 #include "numtheory/detail/ecm.h"
 #include "numtheory/detail/factorize_with.h"
 #include "numtheory/detail/wide_detection.h"

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "hostabi/exports.h"
+#include "functions/variable_functions.h"
 #include "support/module_call.h"
 
 namespace {

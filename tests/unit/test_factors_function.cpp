@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "functions/format_factors.h"
-#include "hostabi/exports.h"
+#include "functions/variable_functions.h"
 #include "numtheory/numtheory.h"
 #include "support/host_double.h"
 #include "support/module_call.h"

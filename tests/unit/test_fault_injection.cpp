@@ -18,7 +18,7 @@
 #include "args/escapes.h"
 #include "common/block_allocator.h"
 #include "common/limits.h"
-#include "hostabi/exports.h"
+#include "functions/variable_functions.h"
 #include "numtheory/numtheory.h"
 #include "support/failing_heap.h"
 #include "support/host_double.h"

@@ -1,7 +1,7 @@
 // @GCF and @LCM through their exports.
 #include <gtest/gtest.h>
 
-#include "hostabi/exports.h"
+#include "functions/variable_functions.h"
 #include "support/host_double.h"
 #include "support/module_call.h"
 

@@ -2,7 +2,7 @@
 // the error-line prefix and the use of the host's evaluator.
 #include <gtest/gtest.h>
 
-#include "hostabi/exports.h"
+#include "functions/variable_functions.h"
 #include "support/host_double.h"
 #include "support/module_call.h"
 

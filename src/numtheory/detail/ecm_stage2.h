@@ -129,8 +129,10 @@ Points MakeBabySteps(const CurvePair<Arith>& curves, const Points& q, Emit&& emi
     const Points q6 = curves.Double(q3);
     ring[2] = curves.Add(q6, q, ring[1]);  // [7]Q
     offer(7, ring[2]);
-    Points halfLess2;  // [HALF - 2]Q and [HALF - 4]Q, kept as they pass
-    Points halfLess4;
+    // [HALF - 2]Q and [HALF - 4]Q, kept as they pass; always set by the loop
+    // (HALF - 2 and HALF - 4 are +-1 mod 6), which GCC cannot see at -O3.
+    Points halfLess2{};
+    Points halfLess4{};
     int k = 3;
     for (int j = 11; j < D / 2; j += 2) {
         if (j % 3 == 0) {
