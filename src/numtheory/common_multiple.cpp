@@ -1,5 +1,5 @@
 #include "numtheory/detail/binary_gcd.h"
-#include "numtheory/detail/montgomery.h"
+#include "numtheory/detail/wide_integers.h"
 #include "numtheory/numtheory.h"
 
 // The running multiple lcm(m, v) = m / gcd(m, v) * v, in 128 bits. Each

@@ -4,6 +4,8 @@
 #include <bit>
 #include <cstddef>
 
+#include "numtheory/detail/wide_integers.h"
+
 // Integer arithmetic only: the floating-point square root would raise the
 // "inexact" exception, which a caller that unmasks it turns into a crash.
 //
@@ -21,9 +23,6 @@
 // short (at most a few steps, usually none).
 
 namespace {
-
-__extension__ typedef __int128 Int128;
-__extension__ typedef unsigned __int128 UInt128;
 
 constexpr std::uint64_t MAX_ROOT = 0xFFFFFFFFull;  // floor(sqrt(2^64 - 1))
 

@@ -12,7 +12,7 @@
 #include <bit>
 #include <cstdint>
 
-__extension__ typedef unsigned __int128 UInt128;
+#include "numtheory/detail/wide_integers.h"
 
 // n^-1 mod 2^64 for odd n by Newton's iteration x <- x(2 - nx); n itself is
 // correct to 3 bits (n*n = 1 mod 8) and each step doubles the correct bits.
