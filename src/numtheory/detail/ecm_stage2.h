@@ -291,9 +291,9 @@ void RunStage2(const Montgomery& mont, const CurvePair<Arith>& curves, const Cur
             }
             // Only the set bits of the mask are visited: testing every bit
             // costs more than the products. Two set bits a round, one for
-            // each running product: with the product chosen by a variable,
-            // the compiler kept both in memory, and each multiplication
-            // waited on a store and a load.
+            // each running product, each named in the code: a product
+            // chosen by an index would live in memory, and each
+            // multiplication would wait on a store and a load.
             for (BabyMask bits = mask; bits != 0;) {
                 const int i = std::countr_zero(bits);
                 bits &= bits - 1;
