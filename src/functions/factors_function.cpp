@@ -83,7 +83,9 @@ bool ExpandSymbol(char16_t (&symbol)[MAX_ITEM_LEN]) { return symbol[0] == 0 || E
 
     FactorsItems items;
     if (!CopyFactorsItems(buffer, items, arguments)) return -1;
-    if (std::int32_t status = GetValueArg(items.value, MAX_ARG_LEN, &arguments.value, &arguments.radix); status != 0) {
+    // Only the copy and its terminator are written, so the reader is not
+    // told of the room behind them: its wide loads would read unset units.
+    if (std::int32_t status = GetValueArg(items.value, &arguments.value, &arguments.radix); status != 0) {
         return status;
     }
     if (arguments.value < 2) {  // 0 and 1 have no prime factorization
