@@ -20,15 +20,6 @@ struct ValueList {
     OutputRadix radix = OutputRadix::Decimal;
 };
 
-bool IsBlankItem(const char16_t* item)
-{
-    if (item == nullptr) return true;
-    for (; *item != 0; ++item) {
-        if (!IsWhiteSpace(*item)) return false;
-    }
-    return true;
-}
-
 // Quoted items are shown upper-cased; they live in the call's table, so the
 // caller's buffer is not touched.
 void ReportItem(const char16_t* format, std::uint32_t argumentNumber, char16_t* item)
@@ -53,9 +44,10 @@ void RemoveDuplicates(ValueList& list)
     }
 }
 
-// Radix suffix, split, literals only; blank items are neither values nor
-// counted, and take no slot of the table, so no value is lost behind them.
-// Returns 0, or -1 after a report.
+// Radix suffix, split, literals only. The split leaves out blank items
+// (ARG_SKIP_BLANK_ITEMS): they are neither values nor counted, and take no
+// slot of the table, so no value is lost behind them, and every item it
+// counts holds a value to read. Returns 0, or -1 after a report.
 int ReadValueList(char16_t* buffer, const char16_t* badValueFormat, ValueList& list)
 {
     list.radix = StripRadixSuffix(buffer);
@@ -67,7 +59,6 @@ int ReadValueList(char16_t* buffer, const char16_t* badValueFormat, ValueList& l
     }
     for (std::int32_t i = 0; i < items; ++i) {
         char16_t* item = ArgItem(table, i);
-        if (IsBlankItem(item)) continue;
         std::uint32_t argumentNumber = list.count + 1;
         if (list.count == MAX_LIST_VALUES) {
             UpperCaseInPlace(item);
@@ -84,10 +75,6 @@ int ReadValueList(char16_t* buffer, const char16_t* badValueFormat, ValueList& l
             return -1;
         }
         list.values[list.count++] = value;
-    }
-    if (list.count == 0) {
-        ReportError(MSG_NO_VALUES);
-        return -1;
     }
     RemoveDuplicates(list);
     return 0;
