@@ -1,7 +1,9 @@
 #include "numtheory/detail/probable_prime.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
+#include <cstddef>
 
 #include "numtheory/detail/montgomery_lazy.h"
 #include "numtheory/numtheory.h"
@@ -166,10 +168,88 @@ bool SelfridgeQ(std::uint64_t n, std::int64_t* q)
     return true;
 }
 
-// a where mask is all ones, b where it is zero, by bit operations: GCC turns
-// a plain condition on the bits of n into a branch here, which would be
-// mispredicted half the time and drop the work of both tests in flight.
-std::uint64_t Pick(std::uint64_t mask, std::uint64_t a, std::uint64_t b) { return b ^ ((a ^ b) & mask); }
+// The chains below must not branch on their values or on the bits of n:
+// GCC turns a plain condition there into a branch (a Montgomery product's
+// correction, a select by a bit), which is mispredicted half the time and
+// throws away the work of every chain in flight. The selects and
+// corrections are therefore conditional moves, written out on x86-64; the
+// bit operations elsewhere cost two more steps on each chain.
+#if defined(__x86_64__)
+// a when cond is nonzero, else b.
+std::uint64_t Select(std::uint64_t cond, std::uint64_t a, std::uint64_t b)
+{
+    __asm__("test %1, %1\n\tcmovnz %2, %0" : "+r"(b) : "r"(cond), "r"(a) : "cc");
+    return b;
+}
+
+// a when x >= y, else b.
+std::uint64_t SelectIfAtLeast(std::uint64_t x, std::uint64_t y, std::uint64_t a, std::uint64_t b)
+{
+    __asm__("cmp %2, %3\n\tcmovae %1, %0" : "+r"(b) : "r"(a), "r"(y), "r"(x) : "cc");
+    return b;
+}
+#else
+std::uint64_t Select(std::uint64_t cond, std::uint64_t a, std::uint64_t b)
+{
+    const std::uint64_t mask = 0 - static_cast<std::uint64_t>(cond != 0);
+    return b ^ ((a ^ b) & mask);
+}
+
+std::uint64_t SelectIfAtLeast(std::uint64_t x, std::uint64_t y, std::uint64_t a, std::uint64_t b)
+{
+    const std::uint64_t mask = 0 - static_cast<std::uint64_t>(x >= y);
+    return b ^ ((a ^ b) & mask);
+}
+#endif
+
+// Montgomery's product and sum (montgomery.h) with every correction a
+// conditional move.
+class BranchFreeMontgomery {
+public:
+    explicit BranchFreeMontgomery(const Montgomery& mont) : n_(mont.Modulus()), inverse_(mont.Inverse()) {}
+
+    // a b / R + c mod n, for c < n; c joins the high half off the chain.
+    std::uint64_t MulAdd(std::uint64_t a, std::uint64_t b, std::uint64_t c) const
+    {
+        const UInt128 t = static_cast<UInt128>(a) * b;
+        const std::uint64_t m = static_cast<std::uint64_t>(t) * inverse_;
+        const std::uint64_t highPlusC = Add(static_cast<std::uint64_t>(t >> 64), c);
+        const auto mnHigh = static_cast<std::uint64_t>((static_cast<UInt128>(m) * n_) >> 64);
+        const std::uint64_t difference = highPlusC - mnHigh;
+        return SelectIfAtLeast(highPlusC, mnHigh, difference, difference + n_);
+    }
+    std::uint64_t Mul(std::uint64_t a, std::uint64_t b) const { return MulAdd(a, b, 0); }
+
+    std::uint64_t Add(std::uint64_t a, std::uint64_t b) const
+    {
+        const std::uint64_t gap = n_ - b;  // compared against, as Montgomery::Add does
+        return SelectIfAtLeast(a, gap, a - gap, a + b);
+    }
+
+private:
+    std::uint64_t n_;
+    std::uint64_t inverse_;
+};
+
+// V_k of P = 1 and the given Q for k < 66, exactly: |V_k| < 2^44 for Q = -1
+// (the Lucas numbers) and < 2^34 for Q = 2.
+constexpr std::array<std::int64_t, 66> LucasVTable(std::int64_t q)
+{
+    std::array<std::int64_t, 66> v{};
+    v[0] = 2;
+    v[1] = 1;
+    for (std::size_t k = 2; k < v.size(); ++k) {
+        v[k] = v[k - 1] - q * v[k - 2];
+    }
+    return v;
+}
+
+constexpr auto LUCAS_V_Q_MINUS_ONE = LucasVTable(-1);
+constexpr auto LUCAS_V_Q_TWO = LucasVTable(2);
+
+// Above this the top six bits of n + 1 start both chains from exact values
+// (BpswChains::Start), which the Lucas tables keep below n.
+constexpr std::uint64_t TOP_BITS_FROM_TABLES = std::uint64_t{1} << 50;
 
 // BPSW as one loop: the strong base-2 test and the strong Lucas test each
 // wait on their own last product, but not on each other's, so run side by
@@ -177,29 +257,22 @@ std::uint64_t Pick(std::uint64_t mask, std::uint64_t a, std::uint64_t b) { retur
 // right over all the bits of their exponent (n - 1 and n + 1): after the bit
 // of weight 2^i the base-2 value is 2^floor((n-1)/2^i), and the Lucas index
 // is k = floor((n+1)/2^i), which passes d and then d 2^r, where each test
-// looks (as paired_sprp.cpp does for two bases). Q^k and Q^(k+1) form a
-// ladder of their own, so that no product waits on two before it; for
-// Q = -1 they are +-1 by the parity of k and cost nothing; for Q = 2 (D =
-// -7, a quarter of all primes) they come from the base-2 chain, whose
-// exponent floor((n-1)/2^j) is the Lucas index floor((n+1)/2^j) or one less.
-// Without the base-2 test (WITH_BASE2 false) the same loop is the Lucas
-// test alone.
+// looks (as paired_sprp.cpp does for two bases). The top six bits cost no
+// products for Q = -1 and Q = 2: 2^e and V_k, V_(k+1) for k < 64 are exact
+// integers below n. Q^k and Q^(k+1) form a ladder of their own, so that no
+// product waits on two before it; for Q = -1 they are +-1 by the parity of
+// k and cost nothing; for Q = 2 (D = -7, a quarter of all primes) they come
+// from the base-2 chain, whose exponent floor((n-1)/2^j) is the Lucas index
+// floor((n+1)/2^j) or one less. Without the base-2 test (WITH_BASE2 false)
+// the same loop is the Lucas test alone.
 enum class QKind { MINUS_ONE, TWO, OTHER };
 
 template <QKind Q_KIND, bool WITH_BASE2>
 class BpswChains {
 public:
     BpswChains(const Montgomery& mont, std::int64_t q)
-        : mont_(mont),
-          n_(mont.Modulus()),
-          one_(mont.One()),
-          two_(mont.Add(one_, one_)),
-          x_(two_),  // 2^1: the top bit of n - 1
-          t_(one_),  // V_1 = P
-          qt_(SignedToForm(mont, q)),
-          qc_(mont.Square(qt_))
+        : mont_(mont), arith_(mont), n_(mont.Modulus()), one_(mont.One()), two_(mont.Add(one_, one_)), q_(q)
     {
-        c_ = mont.Sub(one_, mont.Add(qt_, qt_));  // V_2 = P^2 - 2Q
     }
 
     // Both tests' answers (WITH_BASE2), or the Lucas test's alone.
@@ -209,9 +282,7 @@ public:
         const std::uint64_t nPlus1 = n_ + 1;
         const int s2 = std::countr_zero(nMinus1);
         const int sL = std::countr_zero(nPlus1);
-        // The top bit of n + 1 is that of n - 1 unless n + 1 is a power of
-        // two, which only the Lucas test alone takes.
-        int i = static_cast<int>(std::bit_width(nPlus1)) - 2;
+        int i = Start(nMinus1, nPlus1, std::max(s2, sL));
         // Neither test looks before bit max(s2, sL): the bulk of the bits
         // run without the looks.
         for (; i > s2 && i > sL; --i) {
@@ -227,19 +298,47 @@ public:
             } else if (WITH_BASE2 && i < s2 && i > 0) {
                 base2Passes = base2Passes || x_ == minusOne;
             }
-            const std::uint64_t vk = Pick(0 - prev_, c_, t_);
             if (i == sL) {
-                const std::uint64_t vk1 = Pick(0 - prev_, t_, c_);
-                lucasPasses = lucasPasses || mont_.Add(vk1, vk1) == vk || vk == 0;  // U_d = 0 or V_d = 0
+                lucasPasses = lucasPasses || arith_.Add(hi_, hi_) == lo_ || lo_ == 0;  // U_d = 0 or V_d = 0
             } else if (i < sL && i > 0) {
-                lucasPasses = lucasPasses || vk == 0;
+                lucasPasses = lucasPasses || lo_ == 0;
             }
         }
         return base2Passes && lucasPasses;
     }
 
 private:
-    // The bit of weight 2^i of n - 1 and of n + 1.
+    // Sets the chains to their values after the top bits of n - 1 and n + 1
+    // and returns the next bit to step over. The top bit of n + 1 is that of
+    // n - 1 unless n + 1 is a power of two, which only the Lucas test alone
+    // takes (and never with Q = 2, whose powers need the two in step). The
+    // tables serve only when both looks lie below the bits they cover.
+    int Start(std::uint64_t nMinus1, std::uint64_t nPlus1, int lastLook)
+    {
+        const int width = static_cast<int>(std::bit_width(nPlus1));
+        if (Q_KIND != QKind::OTHER && n_ > TOP_BITS_FROM_TABLES && lastLook < width - 6) {
+            const int i = width - 6;
+            const std::uint64_t k = nPlus1 >> i;  // in [32, 63]
+            const auto& table = Q_KIND == QKind::MINUS_ONE ? LUCAS_V_Q_MINUS_ONE : LUCAS_V_Q_TWO;
+            x_ = mont_.ToForm(std::uint64_t{1} << (nMinus1 >> i));
+            lo_ = SignedToForm(mont_, table[k]);
+            hi_ = SignedToForm(mont_, table[k + 1]);
+            kOdd_ = 0 - (k & 1);
+            return i - 1;
+        }
+        x_ = two_;                                         // 2^1
+        lo_ = one_;                                        // V_1 = P
+        const std::uint64_t qForm = SignedToForm(mont_, q_);  // Q^1
+        hi_ = mont_.Sub(one_, mont_.Add(qForm, qForm));  // V_2 = P^2 - 2Q
+        qLo_ = qForm;
+        qHi_ = mont_.Square(qForm);
+        kOdd_ = ~std::uint64_t{0};
+        return width - 2;
+    }
+
+    // The bit of weight 2^i of n - 1 and of n + 1. The Lucas pair (lo, hi) =
+    // (V_k, V_(k+1)) becomes (V_(2k), V_(2k+1)) or (V_(2k+1), V_(2k+2)) by
+    // the bit: the one product V_k V_(k+1) and the square of lo or hi.
     void Step(std::uint64_t nMinus1, std::uint64_t nPlus1, int i)
     {
         // Q = 2: Q^k = 2^k with k = floor((n+1)/2^(i+1)), which is the base-2
@@ -247,63 +346,53 @@ private:
         std::uint64_t qk = 0;
         if (Q_KIND == QKind::TWO) {
             const std::uint64_t oneMore = (nPlus1 >> (i + 1)) - (nMinus1 >> (i + 1));
-            qk = Pick(0 - oneMore, mont_.Add(x_, x_), x_);
+            qk = Select(oneMore, arith_.Add(x_, x_), x_);
         }
         if (WITH_BASE2 || Q_KIND == QKind::TWO) {
-            x_ = mont_.Square(x_);
-            const std::uint64_t doubled = mont_.Add(x_, x_);
-            // A condition here compiles to a conditional move, except where
-            // x also gives Q^k (Q = 2): there it became a branch.
-            const std::uint64_t bitOfNMinus1 = (nMinus1 >> i) & 1;
-            x_ = Q_KIND == QKind::TWO ? Pick(0 - bitOfNMinus1, doubled, x_) : (bitOfNMinus1 != 0 ? doubled : x_);
+            x_ = arith_.Mul(x_, x_);
+            x_ = Select((nMinus1 >> i) & 1, arith_.Add(x_, x_), x_);
         }
-
-        // The Lucas pairs are kept as they come out of a step, not in index
-        // order: t = V_(2k) or V_(2k+2), c = V_(2k+1), so V_k = c and V_(k+1)
-        // = t after a set bit (prev) and the other way round after a clear
-        // one. The next V_(2k+1) takes t c as they are, and the square takes
-        // t or c by prev XOR the bit: one select on each chain instead of a
-        // swap before the products and another after. Q^k and Q^(k+1) follow
-        // the same way.
         const std::uint64_t bit = (nPlus1 >> i) & 1;
-        const std::uint64_t flip = 0 - (prev_ ^ bit);  // all ones or zero
-        std::uint64_t minusQk = 0;                      // -Q^k
-        std::uint64_t minusTwiceQ = 0;                  // -2 Q^(k + bit), for the square
+        std::uint64_t minusQk = 0;      // -Q^k
+        std::uint64_t minusTwiceQ = 0;  // -2 Q^(k + bit), for the square
         if (Q_KIND == QKind::MINUS_ONE) {
-            // Q^j = -1 for odd j; k is odd after a set bit (and at the start).
-            minusQk = Pick(kOdd_, one_, n_ - one_);
-            minusTwiceQ = Pick(kOdd_ ^ (0 - bit), two_, n_ - two_);
+            // Q^j = -1 for odd j; k is odd after a set bit.
+            minusQk = Select(kOdd_, one_, n_ - one_);
+            minusTwiceQ = Select(kOdd_ ^ (0 - bit), two_, n_ - two_);
             kOdd_ = 0 - bit;
         } else if (Q_KIND == QKind::TWO) {
             minusQk = n_ - qk;
-            const std::uint64_t twiceQk = mont_.Add(qk, qk);  // 2 Q^k, and 4 Q^k = 2 Q^(k+1)
-            minusTwiceQ = n_ - Pick(0 - bit, mont_.Add(twiceQk, twiceQk), twiceQk);
+            const std::uint64_t twiceQk = arith_.Add(qk, qk);  // 2 Q^k, and 4 Q^k = 2 Q^(k+1)
+            minusTwiceQ = n_ - Select(bit, arith_.Add(twiceQk, twiceQk), twiceQk);
         } else {
-            minusQk = n_ - Pick(0 - prev_, qc_, qt_);
-            const std::uint64_t qOfSquared = Pick(flip, qc_, qt_);
+            minusQk = n_ - qLo_;
+            const std::uint64_t qOfSquared = Select(bit, qHi_, qLo_);
             const std::uint64_t minusQ = n_ - qOfSquared;
-            minusTwiceQ = mont_.Add(minusQ, minusQ);
-            const std::uint64_t qCross = mont_.Mul(qt_, qc_);  // Q^(2k+1)
-            qt_ = mont_.Square(qOfSquared);                    // Q^(2k) or Q^(2k+2)
-            qc_ = qCross;
+            minusTwiceQ = arith_.Add(minusQ, minusQ);
+            const std::uint64_t qCross = arith_.Mul(qLo_, qHi_);  // Q^(2k+1)
+            const std::uint64_t qSquare = arith_.Mul(qOfSquared, qOfSquared);  // Q^(2k) or Q^(2k+2)
+            qLo_ = Select(bit, qCross, qSquare);
+            qHi_ = Select(bit, qSquare, qCross);
         }
-        const std::uint64_t squared = Pick(flip, c_, t_);
-        c_ = mont_.MulAdd(t_, c_, minusQk);          // V_(2k+1) = V_k V_(k+1) - Q^k
-        t_ = mont_.SquareAdd(squared, minusTwiceQ);  // V_(2k) or V_(2k+2)
-        prev_ = bit;
+        const std::uint64_t cross = arith_.MulAdd(lo_, hi_, minusQk);  // V_(2k+1) = V_k V_(k+1) - Q^k
+        const std::uint64_t squared = Select(bit, hi_, lo_);
+        const std::uint64_t square = arith_.MulAdd(squared, squared, minusTwiceQ);
+        lo_ = Select(bit, cross, square);
+        hi_ = Select(bit, square, cross);
     }
 
     const Montgomery& mont_;
+    BranchFreeMontgomery arith_;
     std::uint64_t n_;
     std::uint64_t one_;
     std::uint64_t two_;
-    std::uint64_t x_;  // the base-2 power
-    std::uint64_t t_;  // the Lucas pair, see Step
-    std::uint64_t c_;
-    std::uint64_t qt_;  // Q^k and Q^(k+1) in the same order
-    std::uint64_t qc_;
-    std::uint64_t prev_ = 0;                  // the last bit of n + 1 stepped over
-    std::uint64_t kOdd_ = ~std::uint64_t{0};  // Q = -1 only: all ones while k is odd
+    std::int64_t q_;
+    std::uint64_t x_ = 0;   // the base-2 power
+    std::uint64_t lo_ = 0;  // V_k
+    std::uint64_t hi_ = 0;  // V_(k+1)
+    std::uint64_t qLo_ = 0;  // Q^k and Q^(k+1) (Q other than -1 and 2)
+    std::uint64_t qHi_ = 0;
+    std::uint64_t kOdd_ = 0;  // Q = -1 only: all ones while k is odd
 };
 
 }  // namespace

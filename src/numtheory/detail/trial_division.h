@@ -31,11 +31,20 @@ static_assert(SMALL_PRIMES[SEARCH_TRIAL_PRIMES - 1].prime == 547);
 constexpr int FACTOR_TRIAL_PRIMES = 170;  // 3 .. 1019
 static_assert(SMALL_PRIMES[FACTOR_TRIAL_PRIMES - 1].prime == 1019);
 
-// True when none of the odd primes SMALL_PRIMES[first .. end) divides n, in
-// order, stopping at the first that does.
+// True when none of the odd primes SMALL_PRIMES[first .. end) divides n.
+// Four tests share a branch: a value that reaches the last primes (every
+// prime does) then costs a quarter of the branches, and the four products
+// run side by side.
 constexpr bool IsFreeOfSmallPrimes(std::uint64_t n, int first, int end)
 {
-    for (int i = first; i < end; ++i) {
+    int i = first;
+    for (; i + 4 <= end; i += 4) {
+        const auto* primes = &SMALL_PRIMES[static_cast<std::size_t>(i)];
+        if (primes[0].Divides(n) | primes[1].Divides(n) | primes[2].Divides(n) | primes[3].Divides(n)) {
+            return false;
+        }
+    }
+    for (; i < end; ++i) {
         if (SMALL_PRIMES[static_cast<std::size_t>(i)].Divides(n)) {
             return false;
         }
