@@ -1,6 +1,9 @@
 #include "numtheory/numtheory.h"
 
+#include <array>
 #include <bit>
+#include <cstddef>
+#include <utility>
 
 #include "numtheory/detail/montgomery.h"
 #include "numtheory/detail/paired_sprp.h"
@@ -27,6 +30,11 @@ constexpr std::uint64_t SMALL_CANDIDATE_LIMIT = SMALL_PRIMES[SEARCH_TRIAL_PRIMES
 // Candidates from here on are sieved by window and searched in pairs (all
 // far above the sieving primes).
 constexpr std::uint64_t PAIRED_SEARCH_FROM = std::uint64_t{1} << 32;
+
+// Survivors whose base-2 tests run in lockstep: about one in four is prime
+// near 2^64, and three chains side by side cost little more than two
+// (bench/README.md).
+constexpr int SEARCH_GROUP = MAX_BASE2_GROUP;
 
 // One candidate at a time, below PAIRED_SEARCH_FROM.
 bool IsPrimeCandidate(std::uint64_t odd)
@@ -77,34 +85,60 @@ private:
 // The first prime among a stream's survivors (0 when a descending stream
 // runs out). Pairs of the same bit length share their base-2 tests; a
 // survivor whose successor has another length is tested alone.
+// The first prime of COUNT survivors of one bit length, or 0.
+template <int COUNT>
+std::uint64_t FirstPrimeOfGroup(const std::uint64_t* group)
+{
+    const auto moduli = [group]<std::size_t... K>(std::index_sequence<K...>) {
+        return std::array<Montgomery, COUNT>{Montgomery(group[K])...};
+    }(std::make_index_sequence<COUNT>());
+    bool passes[COUNT] = {};
+    StrongProbablePrimeBase2Group(moduli.data(), COUNT, passes);
+    for (int k = 0; k < COUNT; ++k) {
+        if (passes[k] && IsPrimeOddAbove61AfterBase2(moduli[static_cast<std::size_t>(k)])) {
+            return group[k];
+        }
+    }
+    return 0;
+}
+
 template <bool UP>
 std::uint64_t FirstPrimeSurvivor(SurvivorStream<UP>& stream)
 {
-    std::uint64_t first = stream.Next();
+    std::uint64_t next = stream.Next();
     for (;;) {
-        if (first == 0 || (UP && first == LARGEST_PRIME_64)) {
-            return first;
+        if (next == 0 || (UP && next == LARGEST_PRIME_64)) {
+            return next;
         }
-        const std::uint64_t second = stream.Next();
-        if (second == 0 || std::bit_width(first) != std::bit_width(second)) {
-            if (IsPrimeOddAbove61(first)) {
-                return first;
+        // Up to SEARCH_GROUP survivors of one bit length; a survivor of
+        // another length, or the last one, starts the next group. No
+        // survivor is drawn beyond a full group, since a draw may sieve a
+        // window that the answer does not need.
+        std::uint64_t group[MAX_BASE2_GROUP] = {next};
+        int count = 1;
+        next = 0;
+        while (count < SEARCH_GROUP) {
+            next = stream.Next();
+            if (next == 0 || (UP && next == LARGEST_PRIME_64) || std::bit_width(next) != std::bit_width(group[0])) {
+                break;
             }
-            first = second;
-            continue;
+            group[count++] = next;
+            next = 0;
         }
-        const Montgomery firstMont(first);
-        const Montgomery secondMont(second);
-        bool firstPasses = false;
-        bool secondPasses = false;
-        StrongProbablePrimeBase2Pair(firstMont, secondMont, &firstPasses, &secondPasses);
-        if (firstPasses && IsPrimeOddAbove61AfterBase2(firstMont)) {
-            return first;
+        const bool drawNext = next == 0 && count == SEARCH_GROUP;
+        if (count == 1) {
+            if (IsPrimeOddAbove61(group[0])) {
+                return group[0];
+            }
+        } else {
+            const std::uint64_t prime = count == 2 ? FirstPrimeOfGroup<2>(group) : FirstPrimeOfGroup<3>(group);
+            if (prime != 0) {
+                return prime;
+            }
         }
-        if (secondPasses && IsPrimeOddAbove61AfterBase2(secondMont)) {
-            return second;
+        if (drawNext) {
+            next = stream.Next();
         }
-        first = stream.Next();
     }
 }
 

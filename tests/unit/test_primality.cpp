@@ -352,7 +352,7 @@ TEST(ProbablePrimeTests, InterleavedBpswMatchesTheTwoTestsInTurn)
 // The paired base-2 test answers as the single one on each modulus, for
 // primes, strong pseudoprimes and plain composites, whatever the two
 // moduli's trailing zeros of n - 1.
-TEST(ProbablePrimeTests, PairedBase2TestMatchesSingleTests)
+TEST(ProbablePrimeTests, GroupedBase2TestMatchesSingleTests)
 {
     std::vector<std::uint64_t> moduli = {
         3825123056546413051ull,  3825123056546413053ull,  3825123056546413057ull,  // a pseudoprime, neighbours
@@ -362,20 +362,25 @@ TEST(ProbablePrimeTests, PairedBase2TestMatchesSingleTests)
     };
     std::mt19937_64 random(13);
     for (int i = 0; i < 3000; ++i) {
-        moduli.push_back((random() | 1) >> (i % 31));
+        moduli.push_back((random() >> (i / 3 % 31)) | 1);  // neighbours of one length
     }
-    for (std::size_t i = 0; i + 1 < moduli.size(); ++i) {
-        for (std::size_t j = i + 1; j < moduli.size() && j < i + 4; ++j) {
-            const std::uint64_t a = moduli[i];
-            const std::uint64_t b = moduli[j];
-            if (std::bit_width(a) != std::bit_width(b) || a < 5 || b < 5) {
+    // Every pair and triple of one bit length among neighbours in the list.
+    for (std::size_t i = 0; i + 2 < moduli.size(); ++i) {
+        const std::uint64_t near[3] = {moduli[i], moduli[i + 1], moduli[i + 2]};
+        for (int count = 2; count <= MAX_BASE2_GROUP; ++count) {
+            bool usable = true;
+            for (int k = 0; k < count; ++k) {
+                usable = usable && near[k] >= 5 && std::bit_width(near[k]) == std::bit_width(near[0]);
+            }
+            if (!usable) {
                 continue;
             }
-            bool aPasses = false;
-            bool bPasses = false;
-            StrongProbablePrimeBase2Pair(Montgomery(a), Montgomery(b), &aPasses, &bPasses);
-            EXPECT_EQ(aPasses, IsStrongProbablePrimeBase2(Montgomery(a))) << a;
-            EXPECT_EQ(bPasses, IsStrongProbablePrimeBase2(Montgomery(b))) << b;
+            const Montgomery group[3] = {Montgomery(near[0]), Montgomery(near[1]), Montgomery(near[2])};
+            bool passes[3] = {};
+            StrongProbablePrimeBase2Group(group, count, passes);
+            for (int k = 0; k < count; ++k) {
+                EXPECT_EQ(passes[k], IsStrongProbablePrimeBase2(group[k])) << near[k] << " of " << count;
+            }
         }
     }
 }

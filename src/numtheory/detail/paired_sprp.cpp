@@ -1,7 +1,12 @@
 #include "numtheory/detail/paired_sprp.h"
 
+#include <array>
 #include <bit>
+#include <cstddef>
+#include <utility>
 #include <cstdint>
+
+#include "numtheory/detail/montgomery_branch_free.h"
 
 // Miller's test (G. L. Miller, 1976; M. O. Rabin, 1980) to base 2: with
 // n - 1 = d 2^s, d odd, n passes when 2^d = +-1 or 2^(d 2^r) = -1 for some
@@ -9,11 +14,13 @@
 // so both moduli take the same number of steps whatever their s: after the
 // bit of weight 2^i the value is 2^floor((n-1) / 2^i), which is 2^d at
 // i = s and 2^(d 2^(s-i)) below it, where each lane watches for +-1 or -1.
+// Each test is one chain of dependent squarings, so a few chains side by
+// side take little longer than one.
 
 namespace {
 
 struct Lane {
-    const Montgomery& mont;
+    BranchFreeMontgomery mont;
     std::uint64_t exponent;  // n - 1
     int s;                   // trailing zeros of n - 1
     std::uint64_t one;
@@ -34,9 +41,8 @@ struct Lane {
     // Squares (and doubles when bit i of n - 1 is set), then checks.
     void Step(int i)
     {
-        x = mont.Square(x);
-        const std::uint64_t doubled = mont.Add(x, x);
-        x = ((exponent >> i) & 1) != 0 ? doubled : x;
+        x = mont.Mul(x, x);
+        x = Select((exponent >> i) & 1, mont.Add(x, x), x);
         if (i == s) {
             passes = passes || x == one || x == minusOne;
         } else if (i < s && i > 0) {
@@ -47,16 +53,35 @@ struct Lane {
 
 }  // namespace
 
-void StrongProbablePrimeBase2Pair(const Montgomery& a, const Montgomery& b, bool* aPasses, bool* bPasses)
+namespace {
+
+template <int COUNT>
+void StrongProbablePrimeBase2Lockstep(const Montgomery* moduli, bool* passes)
 {
-    Lane first(a);
-    Lane second(b);
-    // x starts at 2 = 2^(top bit); the top bit of n - 1 is that of n.
-    const int top = static_cast<int>(std::bit_width(first.exponent)) - 1;
+    // x starts at 2 = 2^(top bit); the top bit of n - 1 is that of n, the
+    // same for every modulus of the group.
+    auto lanes = [moduli]<std::size_t... K>(std::index_sequence<K...>) {
+        return std::array<Lane, COUNT>{Lane(moduli[K])...};
+    }(std::make_index_sequence<COUNT>());
+    const int top = static_cast<int>(std::bit_width(lanes[0].exponent)) - 1;
     for (int i = top - 1; i >= 0; --i) {
-        first.Step(i);
-        second.Step(i);
+#pragma GCC unroll 3
+        for (Lane& lane : lanes) {
+            lane.Step(i);
+        }
     }
-    *aPasses = first.passes;
-    *bPasses = second.passes;
+    for (int k = 0; k < COUNT; ++k) {
+        passes[k] = lanes[k].passes;
+    }
+}
+
+}  // namespace
+
+void StrongProbablePrimeBase2Group(const Montgomery* moduli, int count, bool* passes)
+{
+    if (count == 2) {
+        StrongProbablePrimeBase2Lockstep<2>(moduli, passes);
+    } else {
+        StrongProbablePrimeBase2Lockstep<3>(moduli, passes);
+    }
 }

@@ -2,8 +2,8 @@
 
 #include "numtheory/detail/montgomery.h"
 
-// Strong probable-prime tests to base 2 of two odd moduli of the same bit
-// length, above 2^32, run in lockstep: each test is one chain of dependent
-// squarings, so two chains interleaved take little longer than one. The
-// answers are those of IsStrongProbablePrimeBase2 on each modulus.
-void StrongProbablePrimeBase2Pair(const Montgomery& a, const Montgomery& b, bool* aPasses, bool* bPasses);
+// Strong probable-prime tests to base 2 of 2 or 3 odd moduli of one bit
+// length, above 2^32, run in lockstep: passes[k] is
+// IsStrongProbablePrimeBase2 of moduli[k].
+constexpr int MAX_BASE2_GROUP = 3;
+void StrongProbablePrimeBase2Group(const Montgomery* moduli, int count, bool* passes);

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstddef>
 
+#include "numtheory/detail/montgomery_branch_free.h"
 #include "numtheory/detail/montgomery_lazy.h"
 #include "numtheory/numtheory.h"
 
@@ -167,69 +168,6 @@ bool SelfridgeQ(std::uint64_t n, std::int64_t* q)
     *q = (1 - dParam) / 4;
     return true;
 }
-
-// The chains below must not branch on their values or on the bits of n:
-// GCC turns a plain condition there into a branch (a Montgomery product's
-// correction, a select by a bit), which is mispredicted half the time and
-// throws away the work of every chain in flight. The selects and
-// corrections are therefore conditional moves, written out on x86-64; the
-// bit operations elsewhere cost two more steps on each chain.
-#if defined(__x86_64__)
-// a when cond is nonzero, else b.
-std::uint64_t Select(std::uint64_t cond, std::uint64_t a, std::uint64_t b)
-{
-    __asm__("test %1, %1\n\tcmovnz %2, %0" : "+r"(b) : "r"(cond), "r"(a) : "cc");
-    return b;
-}
-
-// a when x >= y, else b.
-std::uint64_t SelectIfAtLeast(std::uint64_t x, std::uint64_t y, std::uint64_t a, std::uint64_t b)
-{
-    __asm__("cmp %2, %3\n\tcmovae %1, %0" : "+r"(b) : "r"(a), "r"(y), "r"(x) : "cc");
-    return b;
-}
-#else
-std::uint64_t Select(std::uint64_t cond, std::uint64_t a, std::uint64_t b)
-{
-    const std::uint64_t mask = 0 - static_cast<std::uint64_t>(cond != 0);
-    return b ^ ((a ^ b) & mask);
-}
-
-std::uint64_t SelectIfAtLeast(std::uint64_t x, std::uint64_t y, std::uint64_t a, std::uint64_t b)
-{
-    const std::uint64_t mask = 0 - static_cast<std::uint64_t>(x >= y);
-    return b ^ ((a ^ b) & mask);
-}
-#endif
-
-// Montgomery's product and sum (montgomery.h) with every correction a
-// conditional move.
-class BranchFreeMontgomery {
-public:
-    explicit BranchFreeMontgomery(const Montgomery& mont) : n_(mont.Modulus()), inverse_(mont.Inverse()) {}
-
-    // a b / R + c mod n, for c < n; c joins the high half off the chain.
-    std::uint64_t MulAdd(std::uint64_t a, std::uint64_t b, std::uint64_t c) const
-    {
-        const UInt128 t = static_cast<UInt128>(a) * b;
-        const std::uint64_t m = static_cast<std::uint64_t>(t) * inverse_;
-        const std::uint64_t highPlusC = Add(static_cast<std::uint64_t>(t >> 64), c);
-        const auto mnHigh = static_cast<std::uint64_t>((static_cast<UInt128>(m) * n_) >> 64);
-        const std::uint64_t difference = highPlusC - mnHigh;
-        return SelectIfAtLeast(highPlusC, mnHigh, difference, difference + n_);
-    }
-    std::uint64_t Mul(std::uint64_t a, std::uint64_t b) const { return MulAdd(a, b, 0); }
-
-    std::uint64_t Add(std::uint64_t a, std::uint64_t b) const
-    {
-        const std::uint64_t gap = n_ - b;  // compared against, as Montgomery::Add does
-        return SelectIfAtLeast(a, gap, a - gap, a + b);
-    }
-
-private:
-    std::uint64_t n_;
-    std::uint64_t inverse_;
-};
 
 // V_k of P = 1 and the given Q for k < 66, exactly: |V_k| < 2^44 for Q = -1
 // (the Lucas numbers) and < 2^34 for Q = 2.
