@@ -282,10 +282,12 @@ TEST(ProbablePrimeTests, LucasTestAroundItsLazyLimit)
 // 40000 (primes and the strong Lucas pseudoprimes among them), and on runs
 // of values on both sides of 2^62 (where the ladder stops leaving sums
 // unreduced) and below 2^64, so that both ladders (Q = -1 when D = 5, and
-// the general one) and both kinds of arithmetic meet primes and composites.
+// the general one) and both kinds of arithmetic meet primes and composites;
+// and on primes whose search for D runs past |Q| = 31, where Q^-1 comes
+// from a search rather than a table (Q = 32, 32, -37).
 TEST(ProbablePrimeTests, LucasTestMatchesItsDefinition)
 {
-    std::vector<std::uint64_t> moduli;
+    std::vector<std::uint64_t> moduli = {4611692374853403841ull, 4611705034185489241ull, 4611712796523552721ull};
     for (std::uint64_t n = 5; n < 40000; n += 2) {
         moduli.push_back(n);
     }
@@ -312,8 +314,8 @@ TEST(ProbablePrimeTests, LucasTestMatchesItsDefinition)
 
 // The two tests run side by side answer as the two run one after the other,
 // and as the reference Miller-Rabin: on strong base-2 pseudoprimes (which
-// only the Lucas half rejects), on primes of all three kinds of Q (-1, 2,
-// whose powers come from the base-2 chain, and the others), on 2^61 - 1
+// only the Lucas half rejects), on primes of each Q (-1, 2 and the others,
+// which run on the sequence with Q' = 1), on 2^61 - 1
 // (n + 1 a power of two), on values whose n - 1 or n + 1 end in many zeros,
 // and on runs of odd values of every size above 2^32.
 TEST(ProbablePrimeTests, InterleavedBpswMatchesTheTwoTestsInTurn)

@@ -54,13 +54,6 @@ constexpr int Jacobi(std::uint64_t a, std::uint64_t n)
     return n == 1 ? result : 0;
 }
 
-// Montgomery form of a small signed integer |v| < n.
-std::uint64_t SignedToForm(const Montgomery& mont, std::int64_t v)
-{
-    const std::uint64_t magnitude = mont.ToForm(static_cast<std::uint64_t>(v < 0 ? -v : v));
-    return v < 0 ? mont.Sub(0, magnitude) : magnitude;
-}
-
 }  // namespace
 
 namespace {
@@ -169,21 +162,74 @@ bool SelfridgeQ(std::uint64_t n, std::int64_t* q)
     return true;
 }
 
-// V_k of P = 1 and the given Q for k < 66, exactly: |V_k| < 2^44 for Q = -1
-// (the Lucas numbers) and < 2^34 for Q = 2.
-constexpr std::array<std::int64_t, 66> LucasVTable(std::int64_t q)
-{
-    std::array<std::int64_t, 66> v{};
+// The Lucas numbers L_k (V_k of P = 1, Q = -1) for k < 66, below 2^44.
+constexpr auto LUCAS_NUMBERS = [] {
+    std::array<std::uint64_t, 66> v{};
     v[0] = 2;
     v[1] = 1;
     for (std::size_t k = 2; k < v.size(); ++k) {
-        v[k] = v[k - 1] - q * v[k - 2];
+        v[k] = v[k - 1] + v[k - 2];
     }
     return v;
-}
+}();
 
-constexpr auto LUCAS_V_Q_MINUS_ONE = LucasVTable(-1);
-constexpr auto LUCAS_V_Q_TWO = LucasVTable(2);
+// For Q other than -1 the test runs on the sequence of P' = Q^-1 - 2
+// and Q' = 1, which needs no powers of Q. With alpha, beta the roots of
+// x^2 - x + Q and g = alpha / beta: V_m = beta^m (g^m + 1) and
+// U_m (alpha - beta) = beta^m (g^m - 1), so, beta and alpha - beta being
+// units when gcd(n, QD) = 1, the strong test asks whether g^d = 1 or
+// g^(d 2^r) = -1. g has norm 1 and g + 1/g = (alpha^2 + beta^2) / Q = P', so
+// V'_m = g^m + g^-m; and g^m = c (c = +-1) exactly when V'_m = 2c and U'_m =
+// 0, that is 2 V'_(m+1) = P' V'_m, or V'_(m+1) = c P' (2 V'_(m+1) - P' V'_m
+// = (g - 1/g)(g^m - g^-m), and g - 1/g, 2 are units). These are identities
+// in Z/n[sqrt D], so the answers are the test's own for every n.
+
+// Below this |Q| finds its j (SmallInverse) in a table.
+constexpr std::uint64_t SMALL_Q_LIMIT = 32;
+
+// NEGATED_INVERSES[m][r] = j in [0, m) with r j = -1 mod m, or m when r has
+// no inverse mod m.
+constexpr auto NEGATED_INVERSES = [] {
+    std::array<std::array<std::uint8_t, SMALL_Q_LIMIT>, SMALL_Q_LIMIT> table{};
+    for (std::uint64_t m = 2; m < SMALL_Q_LIMIT; ++m) {
+        for (std::uint64_t r = 0; r < m; ++r) {
+            table[m][r] = static_cast<std::uint8_t>(m);
+            for (std::uint64_t j = 0; j < m; ++j) {
+                if ((r * j + 1) % m == 0) {
+                    table[m][r] = static_cast<std::uint8_t>(j);
+                }
+            }
+        }
+    }
+    return table;
+}();
+
+// Q^-1 mod n for 1 < |Q| < n, as (1 + j n) / |Q| with j n = -1 mod |Q|; 0
+// when |Q| shares a factor p with n, where the test fails anyway (U_k and
+// V_k are 1 mod p for k >= 1, since V_k = V_(k-1) - Q V_(k-2) and U_k alike).
+std::uint64_t SmallInverse(std::uint64_t magnitude, std::uint64_t n)
+{
+    std::uint64_t j = 0;
+    if (magnitude < SMALL_Q_LIMIT) {
+        j = NEGATED_INVERSES[magnitude][n % magnitude];
+        if (j == magnitude) {
+            return 0;
+        }
+    } else {
+        // Reached only after dozens of D: the plain search.
+        const std::uint64_t r = n % magnitude;
+        while (j < magnitude && (r * j + 1) % magnitude != 0) {
+            ++j;
+        }
+        if (j == magnitude) {
+            return 0;
+        }
+    }
+    // (1 + j n) / |Q| is below n: its low 64 bits are the quotient.
+    const int twos = std::countr_zero(magnitude);
+    const UInt128 multiple = (static_cast<UInt128>(j) * n + 1) >> twos;
+    return static_cast<std::uint64_t>(multiple) * InverseMod2To64(magnitude >> twos);
+}
 
 // Above this the top six bits of n + 1 start both chains from exact values
 // (BpswChains::Start), which the Lucas tables keep below n.
@@ -196,20 +242,25 @@ constexpr std::uint64_t TOP_BITS_FROM_TABLES = std::uint64_t{1} << 50;
 // of weight 2^i the base-2 value is 2^floor((n-1)/2^i), and the Lucas index
 // is k = floor((n+1)/2^i), which passes d and then d 2^r, where each test
 // looks (as paired_sprp.cpp does for two bases). The top six bits cost no
-// products for Q = -1 and Q = 2: 2^e and V_k, V_(k+1) for k < 64 are exact
-// integers below n. Q^k and Q^(k+1) form a ladder of their own, so that no
-// product waits on two before it; for Q = -1 they are +-1 by the parity of
-// k and cost nothing; for Q = 2 (D = -7, a quarter of all primes) they come
-// from the base-2 chain, whose exponent floor((n-1)/2^j) is the Lucas index
-// floor((n+1)/2^j) or one less. Without the base-2 test (WITH_BASE2 false)
-// the same loop is the Lucas test alone.
-enum class QKind { MINUS_ONE, TWO, OTHER };
+// products for Q = -1: 2^e and the Lucas numbers V_k, V_(k+1) for k < 64
+// are exact integers below n. The ladder needs Q^k: for Q = -1 it is +-1 by the
+// parity of k and costs nothing; any other Q is carried over to Q' = 1
+// (above), where it is 1. Without the base-2 test (WITH_BASE2 false) the
+// same loop is the Lucas test alone.
+enum class QKind { MINUS_ONE, ONE };
 
 template <QKind Q_KIND, bool WITH_BASE2>
 class BpswChains {
 public:
-    BpswChains(const Montgomery& mont, std::int64_t q)
-        : mont_(mont), arith_(mont), n_(mont.Modulus()), one_(mont.One()), two_(mont.Add(one_, one_)), q_(q)
+    // pPrime: P' in Montgomery form, for Q_KIND ONE only.
+    explicit BpswChains(const Montgomery& mont, std::uint64_t pPrime = 0)
+        : mont_(mont),
+          arith_(mont),
+          n_(mont.Modulus()),
+          one_(mont.One()),
+          two_(mont.Add(one_, one_)),
+          pPrime_(pPrime),
+          minusPPrime_(mont.Sub(0, pPrime))
     {
     }
 
@@ -227,7 +278,7 @@ public:
             Step(nMinus1, nPlus1, i);
         }
         const std::uint64_t minusOne = n_ - one_;
-        bool base2Passes = !WITH_BASE2;  // the chain may still run for Q = 2
+        bool base2Passes = !WITH_BASE2;
         bool lucasPasses = false;
         for (; i >= 0; --i) {
             Step(nMinus1, nPlus1, i);
@@ -236,7 +287,15 @@ public:
             } else if (WITH_BASE2 && i < s2 && i > 0) {
                 base2Passes = base2Passes || x_ == minusOne;
             }
-            if (i == sL) {
+            if (Q_KIND == QKind::ONE) {
+                // g^d = 1, or g^(d 2^r) = -1
+                const bool minusOneHere = lo_ == n_ - two_ && hi_ == minusPPrime_;
+                if (i == sL) {
+                    lucasPasses = lucasPasses || (lo_ == two_ && hi_ == pPrime_) || minusOneHere;
+                } else if (i < sL && i > 0) {
+                    lucasPasses = lucasPasses || minusOneHere;
+                }
+            } else if (i == sL) {
                 lucasPasses = lucasPasses || arith_.Add(hi_, hi_) == lo_ || lo_ == 0;  // U_d = 0 or V_d = 0
             } else if (i < sL && i > 0) {
                 lucasPasses = lucasPasses || lo_ == 0;
@@ -249,27 +308,28 @@ private:
     // Sets the chains to their values after the top bits of n - 1 and n + 1
     // and returns the next bit to step over. The top bit of n + 1 is that of
     // n - 1 unless n + 1 is a power of two, which only the Lucas test alone
-    // takes (and never with Q = 2, whose powers need the two in step). The
-    // tables serve only when both looks lie below the bits they cover.
+    // takes. The table serves only when both looks lie below the bits it
+    // covers.
     int Start(std::uint64_t nMinus1, std::uint64_t nPlus1, int lastLook)
     {
         const int width = static_cast<int>(std::bit_width(nPlus1));
-        if (Q_KIND != QKind::OTHER && n_ > TOP_BITS_FROM_TABLES && lastLook < width - 6) {
+        if (Q_KIND == QKind::MINUS_ONE && n_ > TOP_BITS_FROM_TABLES && lastLook < width - 6) {
             const int i = width - 6;
             const std::uint64_t k = nPlus1 >> i;  // in [32, 63]
-            const auto& table = Q_KIND == QKind::MINUS_ONE ? LUCAS_V_Q_MINUS_ONE : LUCAS_V_Q_TWO;
             x_ = mont_.ToForm(std::uint64_t{1} << (nMinus1 >> i));
-            lo_ = SignedToForm(mont_, table[k]);
-            hi_ = SignedToForm(mont_, table[k + 1]);
+            lo_ = mont_.ToForm(LUCAS_NUMBERS[k]);
+            hi_ = mont_.ToForm(LUCAS_NUMBERS[k + 1]);
             kOdd_ = 0 - (k & 1);
             return i - 1;
         }
-        x_ = two_;                                         // 2^1
-        lo_ = one_;                                        // V_1 = P
-        const std::uint64_t qForm = SignedToForm(mont_, q_);  // Q^1
-        hi_ = mont_.Sub(one_, mont_.Add(qForm, qForm));  // V_2 = P^2 - 2Q
-        qLo_ = qForm;
-        qHi_ = mont_.Square(qForm);
+        x_ = two_;  // 2^1
+        if (Q_KIND == QKind::ONE) {
+            lo_ = pPrime_;                                    // V'_1 = P'
+            hi_ = arith_.MulAdd(pPrime_, pPrime_, n_ - two_);  // V'_2 = P'^2 - 2
+        } else {
+            lo_ = one_;                       // V_1 = P
+            hi_ = mont_.Add(two_, one_);  // V_2 = P^2 - 2Q = 3
+        }
         kOdd_ = ~std::uint64_t{0};
         return width - 2;
     }
@@ -279,14 +339,7 @@ private:
     // the bit: the one product V_k V_(k+1) and the square of lo or hi.
     void Step(std::uint64_t nMinus1, std::uint64_t nPlus1, int i)
     {
-        // Q = 2: Q^k = 2^k with k = floor((n+1)/2^(i+1)), which is the base-2
-        // exponent before this bit, or one more.
-        std::uint64_t qk = 0;
-        if (Q_KIND == QKind::TWO) {
-            const std::uint64_t oneMore = (nPlus1 >> (i + 1)) - (nMinus1 >> (i + 1));
-            qk = Select(oneMore, arith_.Add(x_, x_), x_);
-        }
-        if (WITH_BASE2 || Q_KIND == QKind::TWO) {
+        if (WITH_BASE2) {
             x_ = arith_.Mul(x_, x_);
             x_ = Select((nMinus1 >> i) & 1, arith_.Add(x_, x_), x_);
         }
@@ -298,21 +351,11 @@ private:
             minusQk = Select(kOdd_, one_, n_ - one_);
             minusTwiceQ = Select(kOdd_ ^ (0 - bit), two_, n_ - two_);
             kOdd_ = 0 - bit;
-        } else if (Q_KIND == QKind::TWO) {
-            minusQk = n_ - qk;
-            const std::uint64_t twiceQk = arith_.Add(qk, qk);  // 2 Q^k, and 4 Q^k = 2 Q^(k+1)
-            minusTwiceQ = n_ - Select(bit, arith_.Add(twiceQk, twiceQk), twiceQk);
         } else {
-            minusQk = n_ - qLo_;
-            const std::uint64_t qOfSquared = Select(bit, qHi_, qLo_);
-            const std::uint64_t minusQ = n_ - qOfSquared;
-            minusTwiceQ = arith_.Add(minusQ, minusQ);
-            const std::uint64_t qCross = arith_.Mul(qLo_, qHi_);  // Q^(2k+1)
-            const std::uint64_t qSquare = arith_.Mul(qOfSquared, qOfSquared);  // Q^(2k) or Q^(2k+2)
-            qLo_ = Select(bit, qCross, qSquare);
-            qHi_ = Select(bit, qSquare, qCross);
+            minusQk = minusPPrime_;  // -P' Q'^k
+            minusTwiceQ = n_ - two_;
         }
-        const std::uint64_t cross = arith_.MulAdd(lo_, hi_, minusQk);  // V_(2k+1) = V_k V_(k+1) - Q^k
+        const std::uint64_t cross = arith_.MulAdd(lo_, hi_, minusQk);  // V_(2k+1) = V_k V_(k+1) - P Q^k
         const std::uint64_t squared = Select(bit, hi_, lo_);
         const std::uint64_t square = arith_.MulAdd(squared, squared, minusTwiceQ);
         lo_ = Select(bit, cross, square);
@@ -324,14 +367,36 @@ private:
     std::uint64_t n_;
     std::uint64_t one_;
     std::uint64_t two_;
-    std::int64_t q_;
+    std::uint64_t pPrime_;       // Q_KIND ONE: P' and -P'
+    std::uint64_t minusPPrime_;
     std::uint64_t x_ = 0;   // the base-2 power
     std::uint64_t lo_ = 0;  // V_k
     std::uint64_t hi_ = 0;  // V_(k+1)
-    std::uint64_t qLo_ = 0;  // Q^k and Q^(k+1) (Q other than -1 and 2)
-    std::uint64_t qHi_ = 0;
     std::uint64_t kOdd_ = 0;  // Q = -1 only: all ones while k is odd
 };
+
+}  // namespace
+
+namespace {
+
+// The chains for Selfridge's Q.
+template <bool WITH_BASE2>
+bool RunChains(const Montgomery& mont, std::int64_t q)
+{
+    const std::uint64_t n = mont.Modulus();
+    if (q == -1) {
+        return BpswChains<QKind::MINUS_ONE, WITH_BASE2>(mont).Run();
+    }
+    const std::uint64_t magnitude = static_cast<std::uint64_t>(q < 0 ? -q : q);
+    const std::uint64_t inverse = SmallInverse(magnitude, n);
+    if (inverse == 0) {
+        return false;
+    }
+    const std::uint64_t inverseForm = mont.ToForm(inverse);
+    const std::uint64_t qInverse = q < 0 ? mont.Sub(0, inverseForm) : inverseForm;
+    const std::uint64_t pPrime = mont.Sub(qInverse, mont.Add(mont.One(), mont.One()));
+    return BpswChains<QKind::ONE, WITH_BASE2>(mont, pPrime).Run();
+}
 
 }  // namespace
 
@@ -341,21 +406,12 @@ private:
 // here).
 bool IsStrongLucasProbablePrime(const Montgomery& mont)
 {
-    const std::uint64_t n = mont.Modulus();
     std::int64_t q = 0;
-    if (!SelfridgeQ(n, &q)) {
+    if (!SelfridgeQ(mont.Modulus(), &q)) {
         return false;
     }
     // n + 1 cannot overflow: n = 2^64 - 1 is divisible by 3 and excluded.
-    // Q = 2 takes its powers from the base-2 chain, which starts at the top
-    // bit of n - 1: not when n + 1 is a power of two and has one bit more.
-    if (q == -1) {
-        return BpswChains<QKind::MINUS_ONE, false>(mont, q).Run();
-    }
-    if (q == 2 && std::bit_width(n + 1) == std::bit_width(n - 1)) {
-        return BpswChains<QKind::TWO, false>(mont, q).Run();
-    }
-    return BpswChains<QKind::OTHER, false>(mont, q).Run();
+    return RunChains<false>(mont, q);
 }
 
 bool IsBpswProbablePrime(const Montgomery& mont)
@@ -370,13 +426,7 @@ bool IsBpswProbablePrime(const Montgomery& mont)
         // exponent, so the two chains do not step together.
         return IsStrongProbablePrimeBase2(mont) && IsStrongLucasProbablePrime(mont);
     }
-    if (q == -1) {
-        return BpswChains<QKind::MINUS_ONE, true>(mont, q).Run();
-    }
-    if (q == 2) {
-        return BpswChains<QKind::TWO, true>(mont, q).Run();
-    }
-    return BpswChains<QKind::OTHER, true>(mont, q).Run();
+    return RunChains<true>(mont, q);
 }
 
 // Below 2^32 the bases 2, 7 and 61 suffice (Jaeschke, "On strong
