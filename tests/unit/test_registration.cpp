@@ -107,7 +107,10 @@ TEST(Help, ShowsTheTextOfTheNamedFunction)
         EXPECT_EQ(shown, c.shown ? std::string(c.shown) : previous);
         previous = shown;
     }
-    for (const FunctionEntry& row : FUNCTION_TABLE) EXPECT_EQ(covered.count(row.name), 1u) << "no case for a row";
+    for (const FunctionEntry& row : FUNCTION_TABLE) {
+        const std::u16string name(row.name);  // ASCII: each unit is one char
+        EXPECT_EQ(covered.count(name), 1u) << "no case for " << std::string(name.begin(), name.end());
+    }
 }
 
 TEST(Help, OtherNamesShowNothing)

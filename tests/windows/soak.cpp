@@ -956,12 +956,11 @@ int wmain(int argc, wchar_t** argv)
     const u64 mismatches = soak.mismatches + lineMismatches;
 
     auto n = [](u64 v) { return static_cast<unsigned long long>(v); };
-    std::wprintf(
-        L"soak: %llu calls (isprime %llu, prime %llu, lprime %llu, isqrt %llu, factors %llu, gcf %llu, "
-        L"lcm %llu), %llu through the evaluator\n",
-        n(soak.calls), n(soak.perFunction[ISPRIME]), n(soak.perFunction[PRIME]), n(soak.perFunction[LPRIME]),
-        n(soak.perFunction[ISQRT]), n(soak.perFunction[FACTORS]), n(soak.perFunction[GCF]), n(soak.perFunction[LCM]),
-        n(soak.viaEvaluator));
+    std::wprintf(L"soak: %llu calls (", n(soak.calls));
+    for (int slot = 0; slot < SLOTS; ++slot) {
+        std::wprintf(L"%ls@%ls %llu", slot == 0 ? L"" : L", ", NAMES[slot], n(soak.perFunction[slot]));
+    }
+    std::wprintf(L"), %llu through the evaluator\n", n(soak.viaEvaluator));
     std::wprintf(L"soak: %llu results checked (%llu values, %llu error lines), %llu mismatches\n",
                  n(soak.successes + soak.failures), n(soak.successes), n(lines), n(mismatches));
     std::wprintf(
