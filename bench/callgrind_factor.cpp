@@ -14,6 +14,8 @@
 #include "numtheory/numtheory.h"
 #include "value_file.h"
 
+using namespace tovrin::numtheory;
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {

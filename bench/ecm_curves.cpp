@@ -22,6 +22,9 @@
 #include "numtheory/numtheory.h"
 #include "support/balanced_semiprimes.h"
 
+using namespace tovrin::numtheory;
+using namespace tovrin::numtheory::detail;
+
 namespace {
 
 double ProcessSeconds()

@@ -16,6 +16,8 @@
 #include "functions/variable_functions.h"
 #include "numtheory/numtheory.h"
 
+using namespace tovrin::numtheory;
+
 namespace {
 
 using Function = int (*)(HostChar*);

@@ -20,6 +20,9 @@
 #include "numtheory/numtheory.h"
 #include "support/balanced_semiprimes.h"
 
+using namespace tovrin::numtheory;
+using namespace tovrin::numtheory::detail;
+
 namespace {
 
 constexpr int RETIMED = 5;

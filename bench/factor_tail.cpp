@@ -30,6 +30,9 @@
 #include "numtheory/numtheory.h"
 #include "peer_functions.h"
 
+using namespace tovrin::numtheory;
+using namespace tovrin::numtheory::detail;
+
 namespace {
 
 // Products that a fixed sequence of curves and bounds found hard, each

@@ -7,6 +7,8 @@
 
 #include "numtheory/numtheory.h"
 
+using namespace tovrin::numtheory;
+
 namespace {
 
 // Inputs pass through DoNotOptimize so the calls cannot be folded.

@@ -29,6 +29,8 @@
 #include <flint/ulong_extras.h>
 #endif
 
+using namespace tovrin::numtheory;
+
 namespace {
 
 // Sorted (prime, exponent) pairs from a list of prime factors with repeats.

@@ -37,6 +37,8 @@
 #include "peer_functions.h"
 #include "support/reference_models.h"
 
+using namespace tovrin::numtheory;
+
 namespace {
 
 // Processor time of this process: on a shared machine it counts only our

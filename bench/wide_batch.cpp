@@ -16,6 +16,9 @@
 #include "numtheory/numtheory.h"
 #include "support/wide_curve_inputs.h"
 
+using namespace tovrin::numtheory;
+using namespace tovrin::numtheory::detail;
+
 namespace {
 
 double BestBatchMicros(int sizeClass, std::uint64_t n, int runs)

@@ -18,7 +18,7 @@ import subprocess
 import sys
 
 MEMBERS = ("ecm_wide.cpp.o", "ecm_wide.cpp.obj")  # the object's name in GNU and in MinGW archives
-ENTRY = "RunWideCurves("
+ENTRY = "tovrin::numtheory::detail::RunWideCurves("
 WIDE_NAMES = ("WideValue", "WideMontgomery")
 SHARED_CODE_TYPES = {"T", "W", "i"}
 

@@ -13,6 +13,8 @@
 #include "functions/variable_functions.h"
 #include "numtheory/numtheory.h"
 
+using namespace tovrin::numtheory;
+
 namespace {
 
 constexpr std::int32_t ITEM_VALUE = 0;

@@ -5,6 +5,8 @@
 #include "common/text.h"
 #include "numtheory/numtheory.h"
 
+using namespace tovrin::numtheory;
+
 namespace {
 
 constexpr char16_t DEFAULT_MULTIPLY_SYMBOL[] = u" \u00D7 ";

@@ -10,6 +10,8 @@
 #include "functions/variable_functions.h"
 #include "numtheory/numtheory.h"
 
+using namespace tovrin::numtheory;
+
 namespace {
 
 constexpr std::uint32_t MAX_LIST_VALUES = 32;

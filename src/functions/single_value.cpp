@@ -10,6 +10,8 @@
 #include "functions/variable_functions.h"
 #include "numtheory/numtheory.h"
 
+using namespace tovrin::numtheory;
+
 namespace {
 
 struct SingleValue {

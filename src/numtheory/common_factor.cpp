@@ -1,6 +1,10 @@
 #include "numtheory/detail/binary_gcd.h"
 #include "numtheory/numtheory.h"
 
+namespace tovrin::numtheory {
+
+using namespace detail;
+
 // The greatest common factor of the list is the gcd of its values, folded
 // one value at a time; once it is 1 nothing can change it. Nothing is
 // factorized. A zero in the list, which the callers never pass, gives 0, as
@@ -21,3 +25,5 @@ std::uint64_t GcfOfList(const std::uint64_t* values, std::uint32_t count)
     }
     return common;
 }
+
+}  // namespace tovrin::numtheory

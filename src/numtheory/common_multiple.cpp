@@ -2,6 +2,10 @@
 #include "numtheory/detail/wide_integers.h"
 #include "numtheory/numtheory.h"
 
+namespace tovrin::numtheory {
+
+using namespace detail;
+
 // The running multiple lcm(m, v) = m / gcd(m, v) * v, in 128 bits. Each
 // running multiple divides the final one, so the first that leaves 64 bits
 // shows that the final one does, whatever the values' order, and none does
@@ -30,3 +34,5 @@ std::int32_t LcmOfList(const std::uint64_t* values, std::uint32_t count, std::ui
     *result = multiple;
     return 0;
 }
+
+}  // namespace tovrin::numtheory

@@ -8,6 +8,10 @@
 #include "numtheory/detail/probable_prime.h"
 #include "numtheory/detail/trial_division.h"
 
+namespace tovrin::numtheory {
+
+using namespace detail;
+
 // Trial division removes the small primes, then every cofactor is either
 // proved prime or split until only primes remain: by the elliptic-curve
 // method above 2^34 (detail/ecm.cpp), by Pollard-Brent rho below it and
@@ -125,7 +129,7 @@ bool RemovePrime(const SmallPrime& sp, std::uint64_t& m, FactorList& out)
 
 }  // namespace
 
-std::int32_t FactorizeWith(std::uint64_t value, FactorList* list, CurveWidth width)
+std::int32_t detail::FactorizeWith(std::uint64_t value, FactorList* list, CurveWidth width)
 {
     if (value < 2) {
         return -1;
@@ -182,3 +186,5 @@ std::int32_t FactorizeWith(std::uint64_t value, FactorList* list, CurveWidth wid
 }
 
 std::int32_t Factorize(std::uint64_t value, FactorList* list) { return FactorizeWith(value, list, CurveWidth::WIDEST); }
+
+}  // namespace tovrin::numtheory

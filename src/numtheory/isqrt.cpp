@@ -6,6 +6,10 @@
 
 #include "numtheory/detail/wide_integers.h"
 
+namespace tovrin::numtheory {
+
+using namespace detail;
+
 // Integer arithmetic only: the floating-point square root would raise the
 // "inexact" exception, which a caller that unmasks it turns into a crash.
 //
@@ -93,3 +97,5 @@ std::uint64_t ISqrt64(std::uint64_t value)
     }
     return root;
 }
+
+}  // namespace tovrin::numtheory

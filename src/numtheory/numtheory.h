@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace tovrin::numtheory {
+
 // ---- primes -----------------------------------------------------------------
 
 // 1 when value has exactly two divisors (so 0 and 1 are not prime), else 0.
@@ -65,3 +67,5 @@ constexpr std::int32_t LCM_ARITHMETIC_OVERFLOW = 534;
 // exceeds 2^64 - 1, -1 when count is 0 or result is null. result is written
 // only on 0. Allocation-free.
 std::int32_t LcmOfList(const std::uint64_t* values, std::uint32_t count, std::uint64_t* result);
+
+}  // namespace tovrin::numtheory

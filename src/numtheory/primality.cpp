@@ -7,6 +7,10 @@
 #include "numtheory/detail/small_primes.h"
 #include "numtheory/detail/trial_division.h"
 
+namespace tovrin::numtheory {
+
+using namespace detail;
+
 namespace {
 
 // Values below this are looked up: they include the trial primes, which
@@ -59,3 +63,5 @@ int IsPrime64(std::uint64_t value)
     }
     return IsPrimeOddAbove61(value) ? 1 : 0;
 }
+
+}  // namespace tovrin::numtheory

@@ -11,6 +11,10 @@
 #include "numtheory/detail/trial_division.h"
 #include "numtheory/detail/window_sieve.h"
 
+namespace tovrin::numtheory {
+
+using namespace detail;
+
 // Both searches step through odd candidates as plain IsPrime64 searches do,
 // so they return the same primes; they only reject composites more cheaply.
 // From 2^32 on the candidates come from a window sieve (window_sieve.cpp):
@@ -190,3 +194,5 @@ std::uint64_t PreviousPrimeFrom(std::uint64_t value)
     }
     return candidate;
 }
+
+}  // namespace tovrin::numtheory

@@ -30,6 +30,9 @@
 #include "support/host_double.h"
 #include "support/module_call.h"
 
+using namespace tovrin::numtheory;
+using namespace tovrin::numtheory::detail;
+
 namespace {
 
 constexpr std::size_t STACK_BYTES = 64 * 1024;

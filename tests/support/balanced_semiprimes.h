@@ -20,6 +20,7 @@ inline std::vector<Semiprime> BalancedSemiprimes(int bits, int count, std::uint6
 {
     std::mt19937_64 random(seed);
     std::vector<Semiprime> result;
+    using tovrin::numtheory::NextPrimeFrom;
     const int a = bits / 2;
     const int b = bits - a;
     while (static_cast<int>(result.size()) < count) {

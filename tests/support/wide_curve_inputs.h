@@ -10,29 +10,29 @@
 #include "numtheory/detail/montgomery.h"
 
 // x 2^64 mod n (the scalar form) as x 2^104 mod n (the wide form).
-inline std::uint64_t WideForm(const Montgomery& mont, std::uint64_t scalarForm)
+inline std::uint64_t WideForm(const tovrin::numtheory::detail::Montgomery& mont, std::uint64_t scalarForm)
 {
-    return mont.Mul(scalarForm, MakeWideModulus(mont).rModN);
+    return mont.Mul(scalarForm, tovrin::numtheory::detail::MakeWideModulus(mont).rModN);
 }
 
 struct WideCurveInputs {
-    std::uint64_t x[WIDE_CURVES];  // scalar forms
-    std::uint64_t a24[WIDE_CURVES];
-    std::uint64_t wideX[WIDE_CURVES];  // wide forms
-    std::uint64_t wideA24[WIDE_CURVES];
+    std::uint64_t x[tovrin::numtheory::detail::WIDE_CURVES];  // scalar forms
+    std::uint64_t a24[tovrin::numtheory::detail::WIDE_CURVES];
+    std::uint64_t wideX[tovrin::numtheory::detail::WIDE_CURVES];  // wide forms
+    std::uint64_t wideA24[tovrin::numtheory::detail::WIDE_CURVES];
 };
 
 // False when some curve is degenerate modulo n.
-inline bool MakeWideCurveInputs(const Montgomery& mont, WideCurveInputs& inputs)
+inline bool MakeWideCurveInputs(const tovrin::numtheory::detail::Montgomery& mont, WideCurveInputs& inputs)
 {
-    std::uint64_t sigma[WIDE_CURVES];
-    for (int i = 0; i < WIDE_CURVES; ++i) {
+    std::uint64_t sigma[tovrin::numtheory::detail::WIDE_CURVES];
+    for (int i = 0; i < tovrin::numtheory::detail::WIDE_CURVES; ++i) {
         sigma[i] = 1000 + static_cast<std::uint64_t>(i);
     }
-    if (SetUpSuyamaCurves(mont, sigma, inputs.x, inputs.a24) != 1) {
+    if (tovrin::numtheory::detail::SetUpSuyamaCurves(mont, sigma, inputs.x, inputs.a24) != 1) {
         return false;
     }
-    for (int i = 0; i < WIDE_CURVES; ++i) {
+    for (int i = 0; i < tovrin::numtheory::detail::WIDE_CURVES; ++i) {
         inputs.wideX[i] = WideForm(mont, inputs.x[i]);
         inputs.wideA24[i] = WideForm(mont, inputs.a24[i]);
     }

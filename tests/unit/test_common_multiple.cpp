@@ -8,6 +8,8 @@
 #include "numtheory/numtheory.h"
 #include "support/reference_models.h"
 
+using namespace tovrin::numtheory;
+
 namespace {
 
 using Values = std::vector<std::uint64_t>;

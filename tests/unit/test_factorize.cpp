@@ -18,6 +18,9 @@
 #include "numtheory/numtheory.h"
 #include "support/reference_models.h"
 
+using namespace tovrin::numtheory;
+using namespace tovrin::numtheory::detail;
+
 namespace {
 
 using Entries = std::vector<std::pair<std::uint64_t, std::uint32_t>>;

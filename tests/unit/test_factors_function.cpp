@@ -8,6 +8,8 @@
 #include "support/host_double.h"
 #include "support/module_call.h"
 
+using namespace tovrin::numtheory;
+
 namespace {
 
 class FactorsFunction : public ::testing::Test {

@@ -24,6 +24,8 @@
 #include "support/host_double.h"
 #include "support/module_call.h"
 
+using namespace tovrin::numtheory;
+
 namespace {
 
 // 32 large multiples of 2*3*5*...*47 (up to 15 distinct primes each): the

@@ -7,6 +7,8 @@
 #include "numtheory/numtheory.h"
 #include "support/reference_models.h"
 
+using namespace tovrin::numtheory;
+
 namespace {
 
 TEST(ISqrt64, DocumentedValues)

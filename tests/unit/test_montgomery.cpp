@@ -7,6 +7,9 @@
 
 #include "numtheory/detail/montgomery.h"
 
+using namespace tovrin::numtheory;
+using namespace tovrin::numtheory::detail;
+
 namespace {
 
 TEST(Montgomery, AddAndSubStayInRangeAtTheEdges)

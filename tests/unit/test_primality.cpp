@@ -13,6 +13,9 @@
 #include "numtheory/numtheory.h"
 #include "support/reference_models.h"
 
+using namespace tovrin::numtheory;
+using namespace tovrin::numtheory::detail;
+
 namespace {
 
 using reference::MulMod;

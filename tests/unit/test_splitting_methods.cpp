@@ -13,6 +13,9 @@
 #include "numtheory/numtheory.h"
 #include "support/balanced_semiprimes.h"
 
+using namespace tovrin::numtheory;
+using namespace tovrin::numtheory::detail;
+
 namespace {
 
 // Products of two equal-sized primes are the curves' hardest composites of

@@ -13,6 +13,9 @@
 #include "numtheory/detail/ecm_stage2.h"
 #include "numtheory/detail/montgomery.h"
 
+using namespace tovrin::numtheory;
+using namespace tovrin::numtheory::detail;
+
 namespace {
 
 constexpr int B1 = 175;  // the 64-bit wide bounds: 24 baby steps, 57 giant steps

@@ -17,6 +17,9 @@
 #include "support/balanced_semiprimes.h"
 #include "support/wide_curve_inputs.h"
 
+using namespace tovrin::numtheory;
+using namespace tovrin::numtheory::detail;
+
 namespace {
 
 constexpr int CLASS_64 = SIZE_CLASS_COUNT - 1;

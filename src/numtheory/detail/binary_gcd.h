@@ -5,6 +5,8 @@
 #include <bit>
 #include <cstdint>
 
+namespace tovrin::numtheory::detail {
+
 inline std::uint64_t BinaryGcd(std::uint64_t a, std::uint64_t b)
 {
     if (a == 0) {
@@ -26,3 +28,5 @@ inline std::uint64_t BinaryGcd(std::uint64_t a, std::uint64_t b)
     } while (b != 0);
     return a << shift;
 }
+
+}  // namespace tovrin::numtheory::detail

@@ -6,12 +6,14 @@
 #pragma once
 
 #if defined(TOVRIN_CHECK_CONTRACTS)
+namespace tovrin::numtheory::detail {
 // Writes the broken condition to standard error and aborts. Out of line, so
 // that the file built for AVX-512 emits no copy of it (ecm_wide.cpp).
 [[noreturn]] void BreakContract(const char* condition, const char* file, int line);
+}  // namespace tovrin::numtheory::detail
 
 #define TOVRIN_PRECONDITION(condition) \
-    ((condition) ? static_cast<void>(0) : BreakContract(#condition, __FILE__, __LINE__))
+    ((condition) ? static_cast<void>(0) : ::tovrin::numtheory::detail::BreakContract(#condition, __FILE__, __LINE__))
 #else
 #define TOVRIN_PRECONDITION(condition) static_cast<void>(0)
 #endif

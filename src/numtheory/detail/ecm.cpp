@@ -14,6 +14,8 @@
 #include "numtheory/detail/wide_detection.h"
 #include "numtheory/detail/wide_support.h"
 
+namespace tovrin::numtheory::detail {
+
 // The driver of the elliptic-curve method (H. W. Lenstra, 1987): curves in
 // pairs (LANES), each through stage 1 to B1 and stage 2 to B2, until one
 // splits n. The bounds depend on n's size, since its smaller prime factor
@@ -252,3 +254,5 @@ std::uint64_t FindFactorEcm(std::uint64_t n, int* curvesRun, CurveWidth width)
     return TryCurvesForSize<0>(mont, static_cast<int>(std::bit_width(n)), width,
                                curvesRun != nullptr ? curvesRun : &unused);
 }
+
+}  // namespace tovrin::numtheory::detail

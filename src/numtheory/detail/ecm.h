@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace tovrin::numtheory::detail {
+
 // A proper divisor of the odd n > 2^34 (meant for composites free of prime
 // factors below 1000 and not perfect squares), found with at most 200
 // elliptic curves, or 0 when none of them splits n, as for every prime n;
@@ -14,3 +16,5 @@
 // allow; SCALAR never does, so that tests can hold each to its contract.
 enum class CurveWidth { SCALAR, WIDEST };
 std::uint64_t FindFactorEcm(std::uint64_t n, int* curvesRun = nullptr, CurveWidth width = CurveWidth::WIDEST);
+
+}  // namespace tovrin::numtheory::detail

@@ -2,6 +2,8 @@
 // scalar curves (ecm.cpp) and the wide ones (ecm_wide.cpp).
 #pragma once
 
+namespace tovrin::numtheory::detail {
+
 struct Bounds {
     int b1;
     int b2;
@@ -62,3 +64,5 @@ constexpr SizeClass SIZE_CLASSES[] = {
     {64, {25, 1000}, {175, 12000}, {50, 3000}, {175, 12000}},
 };
 constexpr int SIZE_CLASS_COUNT = sizeof(SIZE_CLASSES) / sizeof(SIZE_CLASSES[0]);
+
+}  // namespace tovrin::numtheory::detail

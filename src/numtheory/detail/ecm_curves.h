@@ -16,6 +16,8 @@
 #include "numtheory/detail/modular_inverse.h"
 #include "numtheory/detail/montgomery.h"
 
+namespace tovrin::numtheory::detail {
+
 // One curve's ladder step is a chain of three dependent Montgomery products,
 // so a single curve leaves the multiplier idle most of the time. Two curves
 // (same n, different parameters) advanced in lockstep interleave their
@@ -257,3 +259,5 @@ std::uint64_t SetUpSuyamaCurves(const Montgomery& mont, const std::uint64_t (&si
     }
     return 1;
 }
+
+}  // namespace tovrin::numtheory::detail

@@ -18,6 +18,8 @@
 #include "numtheory/detail/montgomery.h"
 #include "numtheory/detail/small_primes.h"
 
+namespace tovrin::numtheory::detail {
+
 // Room for k up to 768 bits; the largest bound used needs far less (the
 // static_assert below checks each multiplier).
 constexpr int MAX_MULTIPLIER_WORDS = 12;
@@ -151,3 +153,5 @@ std::uint64_t ContinueStage1(const Montgomery& mont, const CurvePair<Arith>& cur
     q = Ladder(curves, x, Stage1Multiplier<B0, B1>::K);
     return 1;
 }
+
+}  // namespace tovrin::numtheory::detail

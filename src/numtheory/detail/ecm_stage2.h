@@ -29,6 +29,8 @@
 #include "numtheory/detail/montgomery.h"
 #include "numtheory/detail/small_primes.h"
 
+namespace tovrin::numtheory::detail {
+
 // The giant step: 210 = 2 3 5 7 leaves 24 baby steps j (48 residues) per
 // 210 values; 60 = 2^2 3 5 only 8 (16 per 60), so fewer points to set up
 // when B2 is small.
@@ -350,3 +352,5 @@ void RunStage2(const Montgomery& mont, const CurvePair<Arith>& curves, const Cur
         }
     }
 }
+
+}  // namespace tovrin::numtheory::detail

@@ -20,6 +20,8 @@
 #include "numtheory/detail/ecm_stage2.h"
 #include "numtheory/detail/wide_montgomery.h"
 
+namespace tovrin::numtheory::detail {
+
 namespace {
 
 using WidePoints = CurvePointsOf<WideValue>;
@@ -217,3 +219,5 @@ std::uint64_t RunWideCurves(const WideModulus& modulus, int sizeClass, const std
     TOVRIN_PRECONDITION(WideCurvesAvailable());
     return RunForClass<0>(modulus, sizeClass, x, a24, result);
 }
+
+}  // namespace tovrin::numtheory::detail

@@ -14,6 +14,8 @@
 #include "numtheory/detail/wide_modulus.h"
 #include "numtheory/detail/wide_support.h"
 
+namespace tovrin::numtheory::detail {
+
 constexpr int WIDE_CURVES = 16;
 
 // What one batch leaves for the caller's gcds, per curve: residues modulo n
@@ -32,3 +34,5 @@ struct WideBatchResult {
 // only stage1Z set. Call only when WideCurvesAvailable().
 std::uint64_t RunWideCurves(const WideModulus& modulus, int sizeClass, const std::uint64_t (&x)[WIDE_CURVES],
                             const std::uint64_t (&a24)[WIDE_CURVES], WideBatchResult& result);
+
+}  // namespace tovrin::numtheory::detail

@@ -11,4 +11,8 @@
 #include "numtheory/detail/ecm.h"
 #include "numtheory/numtheory.h"
 
+namespace tovrin::numtheory::detail {
+
 std::int32_t FactorizeWith(std::uint64_t value, FactorList* list, CurveWidth width);
+
+}  // namespace tovrin::numtheory::detail

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+namespace tovrin::numtheory::detail {
+
 // a^-1 mod n for 0 < a < n. When gcd(a, n) = g > 1 there is no inverse:
 // returns 0 and stores g in *gcd (also stored, as 1, on success).
 inline std::uint64_t InverseModN(std::uint64_t a, std::uint64_t n, std::uint64_t* gcd)
@@ -31,3 +33,5 @@ inline std::uint64_t InverseModN(std::uint64_t a, std::uint64_t n, std::uint64_t
     }
     return oddSteps ? t0 : n - t0;
 }
+
+}  // namespace tovrin::numtheory::detail

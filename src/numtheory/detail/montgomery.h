@@ -14,6 +14,8 @@
 
 #include "numtheory/detail/wide_integers.h"
 
+namespace tovrin::numtheory::detail {
+
 // n^-1 mod 2^64 for odd n by Newton's iteration x <- x(2 - nx); n itself is
 // correct to 3 bits (n*n = 1 mod 8) and each step doubles the correct bits.
 constexpr std::uint64_t InverseMod2To64(std::uint64_t n)
@@ -100,3 +102,5 @@ private:
     std::uint64_t one_;
     std::uint64_t rSquared_;
 };
+
+}  // namespace tovrin::numtheory::detail

@@ -12,6 +12,8 @@
 #include "numtheory/detail/montgomery.h"
 #include "numtheory/detail/wide_integers.h"
 
+namespace tovrin::numtheory::detail {
+
 #if defined(__x86_64__)
 // a when cond is nonzero, else b.
 inline std::uint64_t Select(std::uint64_t cond, std::uint64_t a, std::uint64_t b)
@@ -66,3 +68,5 @@ private:
     std::uint64_t n_;
     std::uint64_t inverse_;
 };
+
+}  // namespace tovrin::numtheory::detail

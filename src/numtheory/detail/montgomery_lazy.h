@@ -18,6 +18,8 @@
 
 #include "numtheory/detail/montgomery.h"
 
+namespace tovrin::numtheory::detail {
+
 class LazyMontgomery {
 public:
     // For odd moduli below 2^60.
@@ -82,3 +84,5 @@ private:
     const Montgomery& mont_;
     std::uint64_t n_;
 };
+
+}  // namespace tovrin::numtheory::detail

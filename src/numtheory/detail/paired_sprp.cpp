@@ -8,6 +8,8 @@
 
 #include "numtheory/detail/montgomery_branch_free.h"
 
+namespace tovrin::numtheory::detail {
+
 // Miller's test (G. L. Miller, 1976; M. O. Rabin, 1980) to base 2: with
 // n - 1 = d 2^s, d odd, n passes when 2^d = +-1 or 2^(d 2^r) = -1 for some
 // 0 < r < s. Here 2^(n-1) is built left to right over all the bits of n - 1,
@@ -85,3 +87,5 @@ void StrongProbablePrimeBase2Group(const Montgomery* moduli, int count, bool* pa
         StrongProbablePrimeBase2Lockstep<3>(moduli, passes);
     }
 }
+
+}  // namespace tovrin::numtheory::detail

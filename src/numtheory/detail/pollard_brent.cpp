@@ -5,6 +5,8 @@
 #include "numtheory/detail/montgomery.h"
 #include "numtheory/numtheory.h"
 
+namespace tovrin::numtheory::detail {
+
 namespace {
 
 // Differences are multiplied together and one gcd taken per batch (Brent,
@@ -95,3 +97,5 @@ std::uint64_t FindFactorPollardBrent(std::uint64_t n)
         }
     }
 }
+
+}  // namespace tovrin::numtheory::detail

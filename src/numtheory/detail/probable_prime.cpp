@@ -9,6 +9,8 @@
 #include "numtheory/detail/montgomery_lazy.h"
 #include "numtheory/numtheory.h"
 
+namespace tovrin::numtheory::detail {
+
 namespace {
 
 // n - 1 = d * 2^s with d odd; a^d = 1 or a^(d 2^r) = -1 for some r < s.
@@ -452,3 +454,5 @@ bool IsPrimeOddAbove61AfterBase2(const Montgomery& mont)
     }
     return IsStrongLucasProbablePrime(mont);
 }
+
+}  // namespace tovrin::numtheory::detail

@@ -6,6 +6,8 @@
 
 #include "numtheory/detail/montgomery.h"
 
+namespace tovrin::numtheory::detail {
+
 // Strong probable-prime (Miller-Rabin) test of odd n > 2 to base 2.
 bool IsStrongProbablePrimeBase2(const Montgomery& mont);
 
@@ -27,3 +29,5 @@ bool IsPrimeOddAbove61(std::uint64_t n);
 // The same for an n already known to pass the strong base-2 test: the
 // tests that IsPrimeOddAbove61 runs after that one.
 bool IsPrimeOddAbove61AfterBase2(const Montgomery& mont);
+
+}  // namespace tovrin::numtheory::detail

@@ -12,6 +12,8 @@
 
 #include "numtheory/detail/montgomery.h"
 
+namespace tovrin::numtheory::detail {
+
 struct SmallPrime {
     std::uint64_t prime;
     std::uint64_t inverse;  // prime^-1 mod 2^64
@@ -53,3 +55,5 @@ constexpr std::array<SmallPrime, SMALL_PRIME_COUNT> MakeSmallPrimeTable()
 
 inline constexpr std::array<SmallPrime, SMALL_PRIME_COUNT> SMALL_PRIMES = MakeSmallPrimeTable();
 static_assert(SMALL_PRIMES[0].prime == 3 && SMALL_PRIMES[SMALL_PRIME_COUNT - 1].prime == 4093);
+
+}  // namespace tovrin::numtheory::detail

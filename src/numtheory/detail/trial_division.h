@@ -9,6 +9,8 @@
 
 #include "numtheory/detail/small_primes.h"
 
+namespace tovrin::numtheory::detail {
+
 // A single primality test: a division costs one product and usually stops
 // at the first primes, a base-2 strong test costs some 64 squarings, so a
 // prime p is worth trying while about 1/p of the values that reach it would
@@ -63,3 +65,5 @@ constexpr std::uint64_t TrialPrimeSquare(int count)
     const std::uint64_t next = SMALL_PRIMES[static_cast<std::size_t>(count)].prime;
     return next * next;
 }
+
+}  // namespace tovrin::numtheory::detail

@@ -4,6 +4,8 @@
 
 #include <atomic>
 
+namespace tovrin::numtheory::detail {
+
 namespace {
 
 // AVX-512 F and IFMA (CPUID leaf 7), and the operating system saving the
@@ -45,3 +47,5 @@ bool WideCurvesAvailable()
     }
     return state == PRESENT;
 }
+
+}  // namespace tovrin::numtheory::detail

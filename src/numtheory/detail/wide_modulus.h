@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace tovrin::numtheory::detail {
+
 class Montgomery;
 
 struct WideModulus {
@@ -15,3 +17,5 @@ struct WideModulus {
     // (InvertWideForms); the wide side only passes it back.
     const Montgomery* scalar;
 };
+
+}  // namespace tovrin::numtheory::detail

@@ -21,6 +21,8 @@
 #include "numtheory/detail/montgomery.h"
 #include "numtheory/detail/wide_modulus.h"
 
+namespace tovrin::numtheory::detail {
+
 constexpr int WIDE_LANE_RESIDUES = 8;
 
 // Eight residues: lo holds bits 0-51, hi the bits above.
@@ -179,3 +181,5 @@ inline void SwapValuesIf(std::uint64_t mask, WideValue& a, WideValue& b)
     b.lo = _mm512_mask_blend_epi64(select, b.lo, oldA.lo);
     b.hi = _mm512_mask_blend_epi64(select, b.hi, oldA.hi);
 }
+
+}  // namespace tovrin::numtheory::detail

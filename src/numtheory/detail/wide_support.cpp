@@ -5,6 +5,8 @@
 #include "numtheory/detail/modular_inverse.h"
 #include "numtheory/detail/montgomery.h"
 
+namespace tovrin::numtheory::detail {
+
 WideModulus MakeWideModulus(const Montgomery& mont)
 {
     const std::uint64_t n = mont.Modulus();
@@ -35,3 +37,5 @@ std::uint64_t InvertWideForms(const WideModulus& modulus, std::uint64_t* values,
     }
     return 1;
 }
+
+}  // namespace tovrin::numtheory::detail

@@ -7,6 +7,8 @@
 
 #include "numtheory/detail/wide_modulus.h"
 
+namespace tovrin::numtheory::detail {
+
 // The wide constants of mont's modulus; the result refers to mont.
 WideModulus MakeWideModulus(const Montgomery& mont);
 
@@ -14,3 +16,5 @@ WideModulus MakeWideModulus(const Montgomery& mont);
 // by its inverse in the same form. Returns 1, or gcd(product, n) > 1 with
 // values unspecified.
 std::uint64_t InvertWideForms(const WideModulus& modulus, std::uint64_t* values, int count);
+
+}  // namespace tovrin::numtheory::detail

@@ -8,6 +8,8 @@
 #include "numtheory/detail/small_primes.h"
 #include "numtheory/detail/trial_division.h"
 
+namespace tovrin::numtheory::detail {
+
 // Each prime p needs the offset of its first multiple in the window, that is
 // start mod p, without a division. With q = start * p^-1 mod 2^64 (one
 // product, as in the divisibility test), q p = start + k 2^64 exactly for
@@ -93,3 +95,5 @@ std::uint64_t SieveWindowUp(std::uint64_t start)
 }
 
 std::uint64_t SieveWindowDown(std::uint64_t start) { return SieveWindow<false>(start); }
+
+}  // namespace tovrin::numtheory::detail

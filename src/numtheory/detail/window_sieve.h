@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace tovrin::numtheory::detail {
+
 // Odd candidates per window, one bit each.
 constexpr int SIEVE_WINDOW = 64;
 
@@ -14,3 +16,5 @@ std::uint64_t SieveWindowUp(std::uint64_t start);
 
 // The same for start - 2j; candidates below the primes have meaningless bits.
 std::uint64_t SieveWindowDown(std::uint64_t start);
+
+}  // namespace tovrin::numtheory::detail
