@@ -24,21 +24,21 @@ using Plan = Stage2Plan<B1, B2>;
 constexpr int GIANT_COUNT = Plan::GIANTS - 1;
 constexpr std::uint64_t N = 4294967291ull * 4294967279ull;
 
-// The x / z of each baby step and giant step, lane by lane, by one modular
+// The x / z of each baby step and giant step, curve by curve, by one modular
 // inverse per point.
 struct NormalisedPoints {
-    std::uint64_t baby[Plan::BABY_COUNT][LANES];
-    std::uint64_t giant[Plan::GIANTS][LANES];  // giant[0] unused
-    std::uint64_t giantZ[Plan::GIANTS][LANES];
+    std::uint64_t baby[Plan::BABY_COUNT][BATCH_VALUES];
+    std::uint64_t giant[Plan::GIANTS][BATCH_VALUES];  // giant[0] unused
+    std::uint64_t giantZ[Plan::GIANTS][BATCH_VALUES];
 };
 
-CurvePoints StageOnePoint(const CurvePair<Montgomery>& curves, const Montgomery& mont)
+CurvePoints StageOnePoint(const CurveBatch<Montgomery>& curves, const Montgomery& mont)
 {
-    const std::uint64_t x[LANES] = {mont.ToForm(2), mont.ToForm(3)};
+    const std::uint64_t x[BATCH_VALUES] = {mont.ToForm(2), mont.ToForm(3)};
     return Ladder(curves, x, Stage1Multiplier<1, B1>::K);
 }
 
-NormalisedPoints PointByPoint(const Montgomery& mont, const CurvePair<Montgomery>& curves, const CurvePoints& q)
+NormalisedPoints PointByPoint(const Montgomery& mont, const CurveBatch<Montgomery>& curves, const CurvePoints& q)
 {
     NormalisedPoints points{};
     const auto divide = [&mont](std::uint64_t x, std::uint64_t z) {
@@ -47,12 +47,12 @@ NormalisedPoints PointByPoint(const Montgomery& mont, const CurvePair<Montgomery
         return mont.Mul(x, inverse);
     };
     const CurvePoints first = MakeBabySteps<Plan::D>(curves, q, [&](int i, const CurvePoints& p) {
-        for (int l = 0; l < LANES; ++l) points.baby[i][l] = divide(p.x[l], p.z[l]);
+        for (int l = 0; l < BATCH_VALUES; ++l) points.baby[i][l] = divide(p.x[l], p.z[l]);
     });
     GiantSteps<Montgomery> giants(curves, first);
     for (int m = 1; m <= GIANT_COUNT; ++m) {
         const CurvePoints& g = giants.Next();
-        for (int l = 0; l < LANES; ++l) {
+        for (int l = 0; l < BATCH_VALUES; ++l) {
             points.giant[m][l] = divide(g.x[l], g.z[l]);
             points.giantZ[m][l] = g.z[l];
         }
@@ -63,15 +63,15 @@ NormalisedPoints PointByPoint(const Montgomery& mont, const CurvePair<Montgomery
 // The points as NormaliseStage2Points hands them to its pairs, in blocks of
 // at most BLOCK giant steps.
 template <int BLOCK>
-NormalisedPoints InBlocks(const Montgomery& mont, const CurvePair<Montgomery>& curves, const CurvePoints& q)
+NormalisedPoints InBlocks(const Montgomery& mont, const CurveBatch<Montgomery>& curves, const CurvePoints& q)
 {
     NormalisedPoints points{};
-    const auto invert = [&mont](std::uint64_t (&totals)[LANES]) {
-        std::uint64_t scratch[LANES];
-        return InvertAll(mont, totals, scratch, LANES);
+    const auto invert = [&mont](std::uint64_t (&totals)[BATCH_VALUES]) {
+        std::uint64_t scratch[BATCH_VALUES];
+        return InvertAll(mont, totals, scratch, BATCH_VALUES);
     };
     const auto pairs = [&](const auto& x, int firstGiant, int count) {
-        for (int l = 0; l < LANES; ++l) {
+        for (int l = 0; l < BATCH_VALUES; ++l) {
             for (int i = 0; i < Plan::BABY_COUNT; ++i) points.baby[i][l] = x[l][i];
             for (int k = 0; k < count; ++k) points.giant[firstGiant + k][l] = x[l][Plan::BABY_COUNT + k];
         }
@@ -82,7 +82,7 @@ NormalisedPoints InBlocks(const Montgomery& mont, const CurvePair<Montgomery>& c
 
 void ExpectSamePoints(const NormalisedPoints& expected, const NormalisedPoints& got, int block)
 {
-    for (int l = 0; l < LANES; ++l) {
+    for (int l = 0; l < BATCH_VALUES; ++l) {
         for (int i = 0; i < Plan::BABY_COUNT; ++i) {
             EXPECT_EQ(got.baby[i][l], expected.baby[i][l]) << "blocks of " << block << ", baby step " << i;
         }
@@ -97,8 +97,8 @@ void ExpectSamePoints(const NormalisedPoints& expected, const NormalisedPoints& 
 class Stage2Points : public ::testing::Test {
 protected:
     const Montgomery mont{N};
-    const std::uint64_t a24[LANES] = {mont.ToForm(5), mont.ToForm(7)};
-    const CurvePair<Montgomery> curves{mont, a24};
+    const std::uint64_t a24[BATCH_VALUES] = {mont.ToForm(5), mont.ToForm(7)};
+    const CurveBatch<Montgomery> curves{mont, a24};
     const CurvePoints q = StageOnePoint(curves, mont);
     const NormalisedPoints expected = PointByPoint(mont, curves, q);
 };
@@ -114,7 +114,7 @@ TEST_F(Stage2Points, EveryBlockSizeGivesEachPointsXOverZ)
 }
 
 // The inversion of the second block of 10 (giant steps 11 to 20) is made to
-// fail: what is then inverted must be each lane's product of the Z of the
+// fail: what is then inverted must be each curve's product of the Z of the
 // giant steps from 11 on, and its result is what the set-up returns.
 TEST_F(Stage2Points, AFailedBlockReportsTheGcdOverEveryPointFromItOn)
 {
@@ -122,26 +122,26 @@ TEST_F(Stage2Points, AFailedBlockReportsTheGcdOverEveryPointFromItOn)
     constexpr std::uint64_t REST = 11;
     int calls = 0;
     std::vector<std::uint64_t> inverted;
-    const auto invert = [&](std::uint64_t (&totals)[LANES]) -> std::uint64_t {
+    const auto invert = [&](std::uint64_t (&totals)[BATCH_VALUES]) -> std::uint64_t {
         ++calls;
         if (calls == 2) return FAILED;
         if (calls == 3) {
-            inverted.assign(totals, totals + LANES);
+            inverted.assign(totals, totals + BATCH_VALUES);
             return REST;
         }
-        std::uint64_t scratch[LANES];
-        return InvertAll(mont, totals, scratch, LANES);
+        std::uint64_t scratch[BATCH_VALUES];
+        return InvertAll(mont, totals, scratch, BATCH_VALUES);
     };
     int blocksPaired = 0;
     const auto pairs = [&](const auto&, int, int) { ++blocksPaired; };
     EXPECT_EQ((NormaliseStage2Points<B1, B2, 10>(curves, q, invert, pairs)), REST);
     EXPECT_EQ(calls, 3);
     EXPECT_EQ(blocksPaired, 1);
-    ASSERT_EQ(inverted.size(), std::size_t{LANES});
-    for (int l = 0; l < LANES; ++l) {
+    ASSERT_EQ(inverted.size(), std::size_t{BATCH_VALUES});
+    for (int l = 0; l < BATCH_VALUES; ++l) {
         std::uint64_t product = mont.One();
         for (int m = 11; m <= GIANT_COUNT; ++m) product = mont.Mul(product, expected.giantZ[m][l]);
-        EXPECT_EQ(inverted[static_cast<std::size_t>(l)], product) << "lane " << l;
+        EXPECT_EQ(inverted[static_cast<std::size_t>(l)], product) << "curve " << l;
     }
 }
 

@@ -51,13 +51,13 @@ TEST(WideCurves, MatchTheScalarCurvesResidueForResidue)
         WideBatchResult wide{};
         ASSERT_EQ(RunWideCurves(MakeWideModulus(mont), CLASS_64, inputs.wideX, inputs.wideA24, wide), 1u) << n;
 
-        for (int pair = 0; pair < WIDE_CURVES / LANES; ++pair) {
-            const std::uint64_t pairX[LANES] = {x[LANES * pair], x[LANES * pair + 1]};
-            const std::uint64_t pairA24[LANES] = {a24[LANES * pair], a24[LANES * pair + 1]};
-            const CurvePair<Montgomery> curves(mont, pairA24);
+        for (int pair = 0; pair < WIDE_CURVES / BATCH_VALUES; ++pair) {
+            const std::uint64_t pairX[BATCH_VALUES] = {x[BATCH_VALUES * pair], x[BATCH_VALUES * pair + 1]};
+            const std::uint64_t pairA24[BATCH_VALUES] = {a24[BATCH_VALUES * pair], a24[BATCH_VALUES * pair + 1]};
+            const CurveBatch<Montgomery> curves(mont, pairA24);
             const CurvePoints q = Ladder(curves, pairX, Stage1Multiplier<1, BOUNDS_64.b1>::K);
-            for (int l = 0; l < LANES; ++l) {
-                const int curve = LANES * pair + l;
+            for (int l = 0; l < BATCH_VALUES; ++l) {
+                const int curve = BATCH_VALUES * pair + l;
                 EXPECT_EQ(wide.stage1Z[curve], WideForm(mont, q.z[l])) << n << ", curve " << curve;
             }
             // The scalar stage 2 reports only gcds; its product is rebuilt
@@ -67,7 +67,7 @@ TEST(WideCurves, MatchTheScalarCurvesResidueForResidue)
             const CurvePoints first =
                 MakeBabySteps<Plan::D>(curves, q, [&](int i, const CurvePoints& p) { babies[i] = p; });
             GiantSteps<Montgomery> giants(curves, first);
-            std::uint64_t product[LANES] = {q.z[0], q.z[1]};
+            std::uint64_t product[BATCH_VALUES] = {q.z[0], q.z[1]};
             for (int m = 1; m < Plan::GIANTS; ++m) {
                 const CurvePoints giant = giants.Next();
                 const BabyMask mask = Stage2Tables<BOUNDS_64.b1, BOUNDS_64.b2>::PLAN.masks[m];
@@ -75,7 +75,7 @@ TEST(WideCurves, MatchTheScalarCurvesResidueForResidue)
                     if (((mask >> i) & 1) == 0) {
                         continue;
                     }
-                    for (int l = 0; l < LANES; ++l) {
+                    for (int l = 0; l < BATCH_VALUES; ++l) {
                         // x_G / z_G - x_j / z_j, times z_G z_j
                         const std::uint64_t cross = mont.Sub(mont.Mul(giant.x[l], babies[i].z[l]),
                                                              mont.Mul(babies[i].x[l], giant.z[l]));
@@ -88,8 +88,8 @@ TEST(WideCurves, MatchTheScalarCurvesResidueForResidue)
                     }
                 }
             }
-            for (int l = 0; l < LANES; ++l) {
-                const int curve = LANES * pair + l;
+            for (int l = 0; l < BATCH_VALUES; ++l) {
+                const int curve = BATCH_VALUES * pair + l;
                 EXPECT_EQ(wide.stage2[curve], WideForm(mont, product[l])) << n << ", curve " << curve;
             }
         }
@@ -114,7 +114,7 @@ TEST(WideCurves, SplitBalancedSemiprimesWithinAFewBatches)
             int curves = 0;
             const std::uint64_t d = FindFactorEcm(s.p * s.q, &curves);
             ASSERT_TRUE(d == s.p || d == s.q) << s.p << " * " << s.q << " gave " << d;
-            const int batch = (curves - LANES + WIDE_CURVES - 1) / WIDE_CURVES;
+            const int batch = (curves - BATCH_VALUES + WIDE_CURVES - 1) / WIDE_CURVES;
             EXPECT_LE(batch, MOST_BATCHES) << s.p << " * " << s.q;
             batches += batch;
         }

@@ -17,8 +17,8 @@
 namespace tovrin::numtheory::detail {
 
 // The driver of the elliptic-curve method (H. W. Lenstra, 1987): curves in
-// pairs (LANES), each through stage 1 to B1 and stage 2 to B2, until one
-// splits n. The bounds depend on n's size, since its smaller prime factor
+// batches of BATCH_VALUES, each through stage 1 to B1 and stage 2 to B2,
+// until one splits n. The bounds depend on n's size, since its smaller prime factor
 // has at most half its bits; the bounds for each size are in SIZE_CLASSES
 // (ecm_bounds.h). Above 56 bits the curves after the first pair run sixteen
 // at a time where the processor allows (ecm_wide.h; the processor check is
@@ -34,13 +34,13 @@ constexpr std::uint64_t FIRST_SIGMA = 6;
 // 200 curves: for a product of two primes of equal size, far more than the
 // expected 7 or so; when all fail, Pollard-Brent (which always ends) takes
 // over. The wide curves run the first pair and then 12 batches, 194 curves.
-constexpr int GROUPS = 100;
+constexpr int SCALAR_BATCHES = 100;
 constexpr int WIDE_BATCHES = 12;
 
-// A divisor found on this group of curves, or 0.
-std::uint64_t Found(const std::uint64_t (&g)[LANES], std::uint64_t n)
+// A divisor found on this batch of curves, or 0.
+std::uint64_t Found(const std::uint64_t (&g)[BATCH_VALUES], std::uint64_t n)
 {
-    for (int l = 0; l < LANES; ++l) {
+    for (int l = 0; l < BATCH_VALUES; ++l) {
         if (g[l] != 1 && g[l] != n) {
             return g[l];
         }
@@ -61,24 +61,24 @@ std::uint64_t SetUpCurvesFrom(const Montgomery& mont, std::uint64_t firstSigma, 
     return SetUpSuyamaCurves(mont, sigma, x, a24);
 }
 
-// Both stages of a group of curves to FIRST's bounds: a divisor, or 0; q
+// Both stages of a batch of curves to FIRST's bounds: a divisor, or 0; q
 // then holds the point after stage 1.
 template <Bounds FIRST, typename Arith>
-std::uint64_t LookWith(const Montgomery& mont, const CurvePair<Arith>& curves, const std::uint64_t (&x)[LANES],
+std::uint64_t LookWith(const Montgomery& mont, const CurveBatch<Arith>& curves, const std::uint64_t (&x)[BATCH_VALUES],
                        CurvePoints& q)
 {
     q = Ladder(curves, x, Stage1Multiplier<1, FIRST.b1>::K);
-    std::uint64_t g[LANES];
+    std::uint64_t g[BATCH_VALUES];
     RunStage2<FIRST.b1, FIRST.b2>(mont, curves, q, g);
     return Found(g, mont.Modulus());
 }
 
-// Takes the first group of curves to FIRST's bounds, then continues stage 1
-// to B1. Returns a divisor, 0 when none was found, or n when the group's
+// Takes the first batch of curves to FIRST's bounds, then continues stage 1
+// to B1. Returns a divisor, 0 when none was found, or n when the batch's
 // points degenerated; q then holds the point after stage 1 to B1.
 template <Bounds FIRST, int B1, typename Arith>
-std::uint64_t StartFirstGroup(const Montgomery& mont, const CurvePair<Arith>& curves, const std::uint64_t (&x)[LANES],
-                              CurvePoints& q)
+std::uint64_t StartFirstBatch(const Montgomery& mont, const CurveBatch<Arith>& curves,
+                              const std::uint64_t (&x)[BATCH_VALUES], CurvePoints& q)
 {
     if (const std::uint64_t d = LookWith<FIRST>(mont, curves, x, q); d != 0) {
         return d;
@@ -94,12 +94,12 @@ std::uint64_t StartFirstGroup(const Montgomery& mont, const CurvePair<Arith>& cu
 template <Bounds FIRST, typename Arith>
 std::uint64_t FirstLook(const Montgomery& mont, const Arith& arith)
 {
-    std::uint64_t x[LANES];
-    std::uint64_t a24[LANES];
+    std::uint64_t x[BATCH_VALUES];
+    std::uint64_t a24[BATCH_VALUES];
     if (const std::uint64_t d = SetUpCurvesFrom(mont, FIRST_SIGMA, x, a24); d != 1) {
         return d != mont.Modulus() ? d : 0;
     }
-    const CurvePair<Arith> curves(arith, a24);
+    const CurveBatch<Arith> curves(arith, a24);
     CurvePoints q;
     return LookWith<FIRST>(mont, curves, x, q);
 }
@@ -139,14 +139,14 @@ std::uint64_t TryWideCurves(const Montgomery& mont, const Arith& arith, int* cur
 {
     constexpr SizeClass SIZE = SIZE_CLASSES[CLASS];
     const std::uint64_t n = mont.Modulus();
-    *curvesRun = LANES;
+    *curvesRun = BATCH_VALUES;
     if (const std::uint64_t d = FirstLook<SIZE.wideFirst>(mont, arith); d != 0) {
         return d;
     }
     const WideModulus modulus = MakeWideModulus(mont);
-    std::uint64_t firstSigma = FIRST_SIGMA + LANES;
+    std::uint64_t firstSigma = FIRST_SIGMA + BATCH_VALUES;
     for (int b = 0; b < WIDE_BATCHES; ++b, firstSigma += WIDE_CURVES) {
-        *curvesRun = LANES + (b + 1) * WIDE_CURVES;
+        *curvesRun = BATCH_VALUES + (b + 1) * WIDE_CURVES;
         std::uint64_t x[WIDE_CURVES];
         std::uint64_t a24[WIDE_CURVES];
         if (const std::uint64_t d = SetUpCurvesFrom(mont, firstSigma, x, a24); d != 1) {
@@ -186,20 +186,20 @@ std::uint64_t TryCurvesWith(const Montgomery& mont, const Arith& arith, CurveWid
     constexpr int B2 = SIZE.every.b2;
     const std::uint64_t n = mont.Modulus();
     std::uint64_t firstSigma = FIRST_SIGMA;
-    for (int c = 0; c < GROUPS; ++c, firstSigma += LANES) {
-        *curvesRun = (c + 1) * LANES;
-        std::uint64_t x[LANES];
-        std::uint64_t a24[LANES];
+    for (int c = 0; c < SCALAR_BATCHES; ++c, firstSigma += BATCH_VALUES) {
+        *curvesRun = (c + 1) * BATCH_VALUES;
+        std::uint64_t x[BATCH_VALUES];
+        std::uint64_t a24[BATCH_VALUES];
         if (const std::uint64_t d = SetUpCurvesFrom(mont, firstSigma, x, a24); d != 1) {
             if (d != n) {
                 return d;
             }
             continue;  // a degenerate curve among these
         }
-        const CurvePair<Arith> curves(arith, a24);
+        const CurveBatch<Arith> curves(arith, a24);
         CurvePoints q;
         if (c == 0) {
-            if (const std::uint64_t d = StartFirstGroup<SIZE.first, B1>(mont, curves, x, q); d != 0) {
+            if (const std::uint64_t d = StartFirstBatch<SIZE.first, B1>(mont, curves, x, q); d != 0) {
                 if (d != n) {
                     return d;
                 }
@@ -208,7 +208,7 @@ std::uint64_t TryCurvesWith(const Montgomery& mont, const Arith& arith, CurveWid
         } else {
             q = Ladder(curves, x, Stage1Multiplier<1, B1>::K);
         }
-        std::uint64_t g[LANES];
+        std::uint64_t g[BATCH_VALUES];
         RunStage2<B1, B2>(mont, curves, q, g);
         if (const std::uint64_t d = Found(g, n); d != 0) {
             return d;

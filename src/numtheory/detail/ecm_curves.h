@@ -1,7 +1,7 @@
 // Curve arithmetic for the elliptic-curve method: Montgomery curves
 // B y^2 = x^3 + A x^2 + x in (X : Z) coordinates (P. L. Montgomery,
 // "Speeding the Pollard and elliptic curve methods of factorization",
-// Math. Comp. 48, 1987), on LANES curves modulo the same n at once.
+// Math. Comp. 48, 1987), on a batch of curves modulo the same n at once.
 //
 // Contract: every routine works on residues in the forms of Arith (the
 // Montgomery class or one of its lazy variants, montgomery_lazy.h) and only
@@ -21,33 +21,35 @@ namespace tovrin::numtheory::detail {
 // One curve's ladder step is a chain of three dependent Montgomery products,
 // so a single curve leaves the multiplier idle most of the time. Two curves
 // (same n, different parameters) advanced in lockstep interleave their
-// instructions, and the pair costs little more than one.
-constexpr int LANES = 2;
+// instructions, and the pair costs little more than one. A batch holds this
+// many residue values: one curve's each on the scalar arithmetic, eight
+// curves' each on the wide one (ecm_wide.h).
+constexpr int BATCH_VALUES = 2;
 
 // The residue type of an arithmetic: a 64-bit word for the scalar classes,
-// or a vector of residues for one that works on several curves per lane.
+// or a vector of residues, one per curve, for the wide one.
 template <typename Arith>
 using ValueOf = std::remove_cvref_t<decltype(std::declval<const Arith&>().One())>;
 
-// One point on each of the LANES curves; only x/z matters (P and -P share it).
+// One point on each curve of a batch; only x/z matters (P and -P share it).
 template <typename Value>
 struct CurvePointsOf {
-    Value x[LANES];
-    Value z[LANES];
+    Value x[BATCH_VALUES];
+    Value z[BATCH_VALUES];
 };
 using CurvePoints = CurvePointsOf<std::uint64_t>;
 
 template <typename Arith>
-class CurvePair {
+class CurveBatch {
 public:
     using Value = ValueOf<Arith>;
     using Points = CurvePointsOf<Value>;
 
     // a24[l] = (A_l + 2) / 4, the only curve constant the formulas use.
-    CurvePair(const Arith& arith, const Value (&a24)[LANES]) : m_(arith)
+    CurveBatch(const Arith& arith, const Value (&a24)[BATCH_VALUES]) : m_(arith)
     {
-#pragma GCC unroll LANES
-        for (int l = 0; l < LANES; ++l) {
+#pragma GCC unroll BATCH_VALUES
+        for (int l = 0; l < BATCH_VALUES; ++l) {
             a24_[l] = a24[l];
         }
     }
@@ -59,8 +61,8 @@ public:
     Points Double(const Points& p) const
     {
         Points r;
-#pragma GCC unroll LANES
-        for (int l = 0; l < LANES; ++l) {
+#pragma GCC unroll BATCH_VALUES
+        for (int l = 0; l < BATCH_VALUES; ++l) {
             const Value s = m_.Square(m_.Add(p.x[l], p.z[l]));
             const Value d = m_.Square(m_.Sub(p.x[l], p.z[l]));
             const Value t = m_.Sub(s, d);
@@ -76,8 +78,8 @@ public:
     Points Add(const Points& p, const Points& q, const Points& diff) const
     {
         Points r;
-#pragma GCC unroll LANES
-        for (int l = 0; l < LANES; ++l) {
+#pragma GCC unroll BATCH_VALUES
+        for (int l = 0; l < BATCH_VALUES; ++l) {
             const Value u = m_.Mul(m_.Sub(p.x[l], p.z[l]), m_.Add(q.x[l], q.z[l]));
             const Value v = m_.Mul(m_.Add(p.x[l], p.z[l]), m_.Sub(q.x[l], q.z[l]));
             r.x[l] = m_.Mul(diff.z[l], m_.Square(m_.Add(u, v)));
@@ -87,11 +89,11 @@ public:
     }
 
     // The same when D = (x : 1): Z_D = 1 saves a multiplication.
-    Points AddUnitDifference(const Points& p, const Points& q, const Value (&x)[LANES]) const
+    Points AddUnitDifference(const Points& p, const Points& q, const Value (&x)[BATCH_VALUES]) const
     {
         Points r;
-#pragma GCC unroll LANES
-        for (int l = 0; l < LANES; ++l) {
+#pragma GCC unroll BATCH_VALUES
+        for (int l = 0; l < BATCH_VALUES; ++l) {
             const Value u = m_.Mul(m_.Sub(p.x[l], p.z[l]), m_.Add(q.x[l], q.z[l]));
             const Value v = m_.Mul(m_.Add(p.x[l], p.z[l]), m_.Sub(q.x[l], q.z[l]));
             r.x[l] = m_.Square(m_.Add(u, v));
@@ -102,7 +104,7 @@ public:
 
 private:
     const Arith& m_;
-    Value a24_[LANES];
+    Value a24_[BATCH_VALUES];
 };
 
 // Divides x_i by z_i in place for i in [begin, end) of ROWS rows (row r at
@@ -125,19 +127,19 @@ std::uint64_t DivideAll(const Arith& arith, ValueOf<Arith>* x, const ValueOf<Ari
                         int end, InvertTotals&& invertTotals)
 {
     using Value = ValueOf<Arith>;
-    static_assert(ROWS <= LANES, "the row loops unroll by LANES");
+    static_assert(ROWS <= BATCH_VALUES, "the row loops unroll by BATCH_VALUES");
     const int half = begin + (end - begin) / 2;  // chains [begin, half) and [half, end), as long or one longer
     const int firstLength = half - begin;
     const int secondLength = end - half;
     Value first[ROWS];
     Value second[ROWS];
-#pragma GCC unroll LANES
+#pragma GCC unroll BATCH_VALUES
     for (int r = 0; r < ROWS; ++r) {
         first[r] = firstLength > 0 ? z[r * stride + begin] : arith.One();
         second[r] = z[r * stride + half];
     }
     for (int k = 1; k < secondLength; ++k) {
-#pragma GCC unroll LANES
+#pragma GCC unroll BATCH_VALUES
         for (int r = 0; r < ROWS; ++r) {
             Value* row = x + r * stride;
             const Value* rowZ = z + r * stride;
@@ -150,21 +152,21 @@ std::uint64_t DivideAll(const Arith& arith, ValueOf<Arith>* x, const ValueOf<Ari
         }
     }
     Value inverse[ROWS];
-#pragma GCC unroll LANES
+#pragma GCC unroll BATCH_VALUES
     for (int r = 0; r < ROWS; ++r) {
         inverse[r] = arith.Mul(first[r], second[r]);
     }
     if (const std::uint64_t g = invertTotals(inverse); g != 1) {
         return g;
     }
-#pragma GCC unroll LANES
+#pragma GCC unroll BATCH_VALUES
     for (int r = 0; r < ROWS; ++r) {
         const Value firstInverse = arith.Mul(inverse[r], second[r]);
         second[r] = arith.Mul(inverse[r], first[r]);
         first[r] = firstInverse;
     }
     for (int k = secondLength - 1; k > 0; --k) {
-#pragma GCC unroll LANES
+#pragma GCC unroll BATCH_VALUES
         for (int r = 0; r < ROWS; ++r) {
             Value* row = x + r * stride;
             const Value* rowZ = z + r * stride;
@@ -176,7 +178,7 @@ std::uint64_t DivideAll(const Arith& arith, ValueOf<Arith>* x, const ValueOf<Ari
             }
         }
     }
-#pragma GCC unroll LANES
+#pragma GCC unroll BATCH_VALUES
     for (int r = 0; r < ROWS; ++r) {
         Value* row = x + r * stride;
         row[half] = ONES ? second[r] : arith.Mul(row[half], second[r]);

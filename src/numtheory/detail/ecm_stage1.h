@@ -95,8 +95,8 @@ template <typename Value>
 [[gnu::always_inline]] inline void SwapIf(std::uint64_t bit, CurvePointsOf<Value>& a, CurvePointsOf<Value>& b)
 {
     const std::uint64_t mask = 0 - bit;
-#pragma GCC unroll LANES
-    for (int l = 0; l < LANES; ++l) {
+#pragma GCC unroll BATCH_VALUES
+    for (int l = 0; l < BATCH_VALUES; ++l) {
         SwapValuesIf(mask, a.x[l], b.x[l]);
         SwapValuesIf(mask, a.z[l], b.z[l]);
     }
@@ -106,12 +106,12 @@ template <typename Value>
 // for the leading bits j of k, so R1 - R0 = P always and the sum needs only
 // x (Z = 1). Each bit costs one addition and one doubling.
 template <typename Arith>
-CurvePointsOf<ValueOf<Arith>> Ladder(const CurvePair<Arith>& curves, const ValueOf<Arith> (&x)[LANES],
+CurvePointsOf<ValueOf<Arith>> Ladder(const CurveBatch<Arith>& curves, const ValueOf<Arith> (&x)[BATCH_VALUES],
                                      const Multiplier& k)
 {
     CurvePointsOf<ValueOf<Arith>> r0;
-#pragma GCC unroll LANES
-    for (int l = 0; l < LANES; ++l) {
+#pragma GCC unroll BATCH_VALUES
+    for (int l = 0; l < BATCH_VALUES; ++l) {
         r0.x[l] = x[l];
         r0.z[l] = curves.Arithmetic().One();
     }
@@ -134,20 +134,20 @@ CurvePointsOf<ValueOf<Arith>> Ladder(const CurvePair<Arith>& curves, const Value
 // brought to Z = 1, as the ladder needs. Returns 1, or a divisor d > 1 of n
 // (possibly n) when some Z shares a factor with n; q is then untouched.
 template <int B0, int B1, typename Arith>
-std::uint64_t ContinueStage1(const Montgomery& mont, const CurvePair<Arith>& curves, CurvePoints& q)
+std::uint64_t ContinueStage1(const Montgomery& mont, const CurveBatch<Arith>& curves, CurvePoints& q)
 {
-    std::uint64_t z[LANES];
-    std::uint64_t prefix[LANES];
-#pragma GCC unroll LANES
-    for (int l = 0; l < LANES; ++l) {
+    std::uint64_t z[BATCH_VALUES];
+    std::uint64_t prefix[BATCH_VALUES];
+#pragma GCC unroll BATCH_VALUES
+    for (int l = 0; l < BATCH_VALUES; ++l) {
         z[l] = q.z[l];
     }
-    if (const std::uint64_t d = InvertAll(mont, z, prefix, LANES); d != 1) {
+    if (const std::uint64_t d = InvertAll(mont, z, prefix, BATCH_VALUES); d != 1) {
         return d;
     }
-    std::uint64_t x[LANES];
-#pragma GCC unroll LANES
-    for (int l = 0; l < LANES; ++l) {
+    std::uint64_t x[BATCH_VALUES];
+#pragma GCC unroll BATCH_VALUES
+    for (int l = 0; l < BATCH_VALUES; ++l) {
         x[l] = mont.Mul(q.x[l], z[l]);
     }
     q = Ladder(curves, x, Stage1Multiplier<B0, B1>::K);

@@ -13,7 +13,7 @@
 //
 // Contract: NormaliseStage2Points is the set-up both widths share; each
 // brings its own inversion of the totals and its own loop over the pairs.
-// RunStage2 (the scalar curves) takes Q on LANES curves (any Z) and stores in g[l]
+// RunStage2 (the scalar curves) takes Q on BATCH_VALUES curves (any Z) and stores in g[l]
 // the gcd of n with what curve l accumulated: 1 when it found nothing, a
 // proper divisor, or n when it found every factor at once (or stage 1
 // already had, which it then reports as stage 1's gcd). The prime pairs
@@ -107,7 +107,7 @@ struct Stage2Tables {
 // for D = 210 or 4 [15]Q for D = 60, where [D / 2]Q or [15]Q = [D / 2 - 2]Q
 // + [2]Q with difference [D / 2 - 4]Q.
 template <int D, typename Arith, typename Emit, typename Points = CurvePointsOf<ValueOf<Arith>>>
-Points MakeBabySteps(const CurvePair<Arith>& curves, const Points& q, Emit&& emit)
+Points MakeBabySteps(const CurveBatch<Arith>& curves, const Points& q, Emit&& emit)
 {
     static_assert(D == 210 || D == 60);
     constexpr BabySteps BABY = MakeBabies(D);
@@ -164,7 +164,7 @@ class GiantSteps {
 public:
     using Points = CurvePointsOf<ValueOf<Arith>>;
 
-    GiantSteps(const CurvePair<Arith>& curves, const Points& first) : curves_(curves)
+    GiantSteps(const CurveBatch<Arith>& curves, const Points& first) : curves_(curves)
     {
         ring_[1] = first;
         ring_[2] = curves.Double(first);
@@ -184,7 +184,7 @@ public:
     }
 
 private:
-    const CurvePair<Arith>& curves_;
+    const CurveBatch<Arith>& curves_;
     Points ring_[4];
     Points second_;
     int m_ = 0;
@@ -203,7 +203,7 @@ private:
 // on: since every earlier block's product was a unit, that is the gcd one
 // inversion for all the points would have given.
 template <int B1, int B2, int BLOCK, typename Arith, typename InvertTotals, typename Pairs>
-std::uint64_t NormaliseStage2Points(const CurvePair<Arith>& curves, const CurvePointsOf<ValueOf<Arith>>& q,
+std::uint64_t NormaliseStage2Points(const CurveBatch<Arith>& curves, const CurvePointsOf<ValueOf<Arith>>& q,
                                     InvertTotals&& invertTotals, Pairs&& pairs)
 {
     using Plan = Stage2Plan<B1, B2>;
@@ -216,11 +216,11 @@ std::uint64_t NormaliseStage2Points(const CurvePair<Arith>& curves, const CurveP
     static_assert(GIANT_COUNT >= 4, "GiantSteps makes four at once");
     const Arith& arith = curves.Arithmetic();
 
-    Value x[LANES][SLOTS];
-    Value z[LANES][SLOTS];
+    Value x[BATCH_VALUES][SLOTS];
+    Value z[BATCH_VALUES][SLOTS];
     const auto store = [&](int slot, const CurvePointsOf<Value>& p) {
-#pragma GCC unroll LANES
-        for (int l = 0; l < LANES; ++l) {
+#pragma GCC unroll BATCH_VALUES
+        for (int l = 0; l < BATCH_VALUES; ++l) {
             x[l][slot] = p.x[l];
             z[l][slot] = p.z[l];
         }
@@ -232,14 +232,14 @@ std::uint64_t NormaliseStage2Points(const CurvePair<Arith>& curves, const CurveP
             store(BABY_COUNT + i, giants.Next());
         }
         const int end = BABY_COUNT + count;
-        if (const std::uint64_t g = DivideAll<LANES>(arith, &x[0][0], &z[0][0], SLOTS, begin, end, invertTotals);
+        if (const std::uint64_t g = DivideAll<BATCH_VALUES>(arith, &x[0][0], &z[0][0], SLOTS, begin, end, invertTotals);
             g != 1) {
             if (m + count > GIANT_COUNT) {
                 return g;
             }
-            Value rest[LANES];
-#pragma GCC unroll LANES
-            for (int l = 0; l < LANES; ++l) {
+            Value rest[BATCH_VALUES];
+#pragma GCC unroll BATCH_VALUES
+            for (int l = 0; l < BATCH_VALUES; ++l) {
                 rest[l] = z[l][begin];
                 for (int i = begin + 1; i < end; ++i) {
                     rest[l] = arith.Mul(rest[l], z[l][i]);
@@ -247,8 +247,8 @@ std::uint64_t NormaliseStage2Points(const CurvePair<Arith>& curves, const CurveP
             }
             for (int i = m + count; i <= GIANT_COUNT; ++i) {
                 const CurvePointsOf<Value>& p = giants.Next();
-#pragma GCC unroll LANES
-                for (int l = 0; l < LANES; ++l) {
+#pragma GCC unroll BATCH_VALUES
+                for (int l = 0; l < BATCH_VALUES; ++l) {
                     rest[l] = arith.Mul(rest[l], p.z[l]);
                 }
             }
@@ -259,9 +259,10 @@ std::uint64_t NormaliseStage2Points(const CurvePair<Arith>& curves, const CurveP
     return 1;
 }
 
-// Stage 2 from Q = kP on LANES curves, to the bounds B1 and B2.
+// Stage 2 from Q = kP on BATCH_VALUES curves, to the bounds B1 and B2.
 template <int B1, int B2, typename Arith>
-void RunStage2(const Montgomery& mont, const CurvePair<Arith>& curves, const CurvePoints& q, std::uint64_t (&g)[LANES])
+void RunStage2(const Montgomery& mont, const CurveBatch<Arith>& curves, const CurvePoints& q,
+               std::uint64_t (&g)[BATCH_VALUES])
 {
     using Plan = Stage2Plan<B1, B2>;
     constexpr int BABY_COUNT = Plan::BABY_COUNT;
@@ -272,23 +273,23 @@ void RunStage2(const Montgomery& mont, const CurvePair<Arith>& curves, const Cur
     // Two products per curve in turn, so that consecutive multiplications do
     // not wait on each other; stage 1's Z starts one of them, so that a
     // factor stage 1 found is not lost.
-    std::uint64_t product[LANES][2];
-    for (int l = 0; l < LANES; ++l) {
+    std::uint64_t product[BATCH_VALUES][2];
+    for (int l = 0; l < BATCH_VALUES; ++l) {
         product[l][0] = q.z[l];
         product[l][1] = arith.One();
     }
     const auto pairs = [&](const auto& x, int firstGiant, int count) {
         // The running products in locals: the compiler cannot tell that
         // stores to them leave x alone, and would reload x after each.
-        std::uint64_t running[LANES][2];
-        for (int l = 0; l < LANES; ++l) {
+        std::uint64_t running[BATCH_VALUES][2];
+        for (int l = 0; l < BATCH_VALUES; ++l) {
             running[l][0] = product[l][0];
             running[l][1] = product[l][1];
         }
         for (int m = firstGiant; m < firstGiant + count; ++m) {
             const BabyMask mask = Stage2Tables<B1, B2>::PLAN.masks[m];
-            std::uint64_t giantX[LANES];
-            for (int l = 0; l < LANES; ++l) {
+            std::uint64_t giantX[BATCH_VALUES];
+            for (int l = 0; l < BATCH_VALUES; ++l) {
                 giantX[l] = x[l][BABY_COUNT + m - firstGiant];
             }
             // Only the set bits of the mask are visited: testing every bit
@@ -299,7 +300,7 @@ void RunStage2(const Montgomery& mont, const CurvePair<Arith>& curves, const Cur
             for (BabyMask bits = mask; bits != 0;) {
                 const int i = std::countr_zero(bits);
                 bits &= bits - 1;
-                for (int l = 0; l < LANES; ++l) {
+                for (int l = 0; l < BATCH_VALUES; ++l) {
                     running[l][0] = arith.Mul(running[l][0], arith.Sub(giantX[l], x[l][i]));
                 }
                 if (bits == 0) {
@@ -307,12 +308,12 @@ void RunStage2(const Montgomery& mont, const CurvePair<Arith>& curves, const Cur
                 }
                 const int j = std::countr_zero(bits);
                 bits &= bits - 1;
-                for (int l = 0; l < LANES; ++l) {
+                for (int l = 0; l < BATCH_VALUES; ++l) {
                     running[l][1] = arith.Mul(running[l][1], arith.Sub(giantX[l], x[l][j]));
                 }
             }
         }
-        for (int l = 0; l < LANES; ++l) {
+        for (int l = 0; l < BATCH_VALUES; ++l) {
             product[l][0] = running[l][0];
             product[l][1] = running[l][1];
         }
@@ -320,33 +321,33 @@ void RunStage2(const Montgomery& mont, const CurvePair<Arith>& curves, const Cur
     // Every point to Z = 1 with one inversion. A failed inversion means some
     // point is the identity modulo a factor: its gcd d splits n, or (d = n)
     // each curve's stage 1 may have split it on its own.
-    const auto invertTotals = [&mont](std::uint64_t (&totals)[LANES]) {
-        std::uint64_t scratch[LANES];
-        return InvertAll(mont, totals, scratch, LANES);
+    const auto invertTotals = [&mont](std::uint64_t (&totals)[BATCH_VALUES]) {
+        std::uint64_t scratch[BATCH_VALUES];
+        return InvertAll(mont, totals, scratch, BATCH_VALUES);
     };
     if (const std::uint64_t d = NormaliseStage2Points<B1, B2, Plan::GIANTS>(curves, q, invertTotals, pairs); d != 1) {
-        for (int l = 0; l < LANES; ++l) {
+        for (int l = 0; l < BATCH_VALUES; ++l) {
             g[l] = d != n ? d : BinaryGcd(q.z[l], n);
         }
         return;
     }
 
-    // Usually no curve found anything: one gcd of all the lanes' products
+    // Usually no curve found anything: one gcd of all the curves' products
     // (a prime of n divides it exactly when it divides one of them) shows it.
-    std::uint64_t laneProduct[LANES];
+    std::uint64_t curveProduct[BATCH_VALUES];
     std::uint64_t all = arith.One();
-    for (int l = 0; l < LANES; ++l) {
-        laneProduct[l] = arith.Mul(product[l][0], product[l][1]);
-        all = arith.Mul(all, laneProduct[l]);
+    for (int l = 0; l < BATCH_VALUES; ++l) {
+        curveProduct[l] = arith.Mul(product[l][0], product[l][1]);
+        all = arith.Mul(all, curveProduct[l]);
     }
     if (BinaryGcd(all, n) == 1) {
-        for (int l = 0; l < LANES; ++l) {
+        for (int l = 0; l < BATCH_VALUES; ++l) {
             g[l] = 1;
         }
         return;
     }
-    for (int l = 0; l < LANES; ++l) {
-        g[l] = BinaryGcd(laneProduct[l], n);
+    for (int l = 0; l < BATCH_VALUES; ++l) {
+        g[l] = BinaryGcd(curveProduct[l], n);
         if (g[l] == n) {
             g[l] = BinaryGcd(q.z[l], n);  // stage 2 overshot: did stage 1 split n?
         }

@@ -26,12 +26,12 @@ namespace {
 
 using WidePoints = CurvePointsOf<WideValue>;
 
-// The vectors' residues as one array of WIDE_CURVES, lane by lane.
-void StoreAll(const WideMontgomery& arith, std::uint64_t n, const WideValue (&v)[LANES],
+// The vectors' residues as one array of WIDE_CURVES, vector by vector.
+void StoreAll(const WideMontgomery& arith, std::uint64_t n, const WideValue (&v)[BATCH_VALUES],
               std::uint64_t (&out)[WIDE_CURVES])
 {
-#pragma GCC unroll LANES
-    for (int l = 0; l < LANES; ++l) {
+#pragma GCC unroll BATCH_VALUES
+    for (int l = 0; l < BATCH_VALUES; ++l) {
         arith.StoreReduced(v[l], n, out + l * WIDE_LANE_RESIDUES);
     }
 }
@@ -91,7 +91,7 @@ constexpr int RUNNING = 4;
 // Stage 2 as in the scalar RunStage2 (ecm_stage2.h), leaving each curve's
 // product of x(G(m)) - x([j]Q) times stage 1's Z in result.stage2.
 template <int B1, int B2>
-std::uint64_t RunWideStage2(const CurvePair<WideMontgomery>& curves, const WideModulus& modulus, const WidePoints& q,
+std::uint64_t RunWideStage2(const CurveBatch<WideMontgomery>& curves, const WideModulus& modulus, const WidePoints& q,
                             WideBatchResult& result)
 {
     using Plan = Stage2Plan<B1, B2>;
@@ -99,9 +99,9 @@ std::uint64_t RunWideStage2(const CurvePair<WideMontgomery>& curves, const WideM
     const WideMontgomery& arith = curves.Arithmetic();
 
     constexpr const PairList<B1, B2>& PAIRS = PAIR_LISTS<B1, B2>;
-    WideValue product[LANES][RUNNING];
-#pragma GCC unroll LANES
-    for (int l = 0; l < LANES; ++l) {
+    WideValue product[BATCH_VALUES][RUNNING];
+#pragma GCC unroll BATCH_VALUES
+    for (int l = 0; l < BATCH_VALUES; ++l) {
         product[l][0] = q.z[l];
         for (int r = 1; r < RUNNING; ++r) {
             product[l][r] = arith.One();
@@ -110,9 +110,9 @@ std::uint64_t RunWideStage2(const CurvePair<WideMontgomery>& curves, const WideM
     const auto pairs = [&](const auto& x, int firstGiant, int count) {
         // The running products in locals: the compiler cannot tell that
         // stores to them leave x alone, and would reload x after each.
-        WideValue running[LANES][RUNNING];
-#pragma GCC unroll LANES
-        for (int l = 0; l < LANES; ++l) {
+        WideValue running[BATCH_VALUES][RUNNING];
+#pragma GCC unroll BATCH_VALUES
+        for (int l = 0; l < BATCH_VALUES; ++l) {
 #pragma GCC unroll RUNNING
             for (int r = 0; r < RUNNING; ++r) {
                 running[l][r] = product[l][r];
@@ -125,21 +125,21 @@ std::uint64_t RunWideStage2(const CurvePair<WideMontgomery>& curves, const WideM
 #pragma GCC unroll RUNNING
             for (int r = 0; r < RUNNING; ++r) {
                 const PlannedPair pair = PAIRS.pair[p + r];
-#pragma GCC unroll LANES
-                for (int l = 0; l < LANES; ++l) {
+#pragma GCC unroll BATCH_VALUES
+                for (int l = 0; l < BATCH_VALUES; ++l) {
                     running[l][r] = arith.Mul(running[l][r], arith.Sub(x[l][slotOfGiant + pair.giant], x[l][pair.baby]));
                 }
             }
         }
         for (; p < end; ++p) {
             const PlannedPair pair = PAIRS.pair[p];
-#pragma GCC unroll LANES
-            for (int l = 0; l < LANES; ++l) {
+#pragma GCC unroll BATCH_VALUES
+            for (int l = 0; l < BATCH_VALUES; ++l) {
                 running[l][0] = arith.Mul(running[l][0], arith.Sub(x[l][slotOfGiant + pair.giant], x[l][pair.baby]));
             }
         }
-#pragma GCC unroll LANES
-        for (int l = 0; l < LANES; ++l) {
+#pragma GCC unroll BATCH_VALUES
+        for (int l = 0; l < BATCH_VALUES; ++l) {
 #pragma GCC unroll RUNNING
             for (int r = 0; r < RUNNING; ++r) {
                 product[l][r] = running[l][r];
@@ -148,8 +148,8 @@ std::uint64_t RunWideStage2(const CurvePair<WideMontgomery>& curves, const WideM
     };
     // The two vectors' totals t0 and t1 of each inversion: only the eight
     // residues of t0 t1 go to the scalar inverse, and 1 / t0 = t1 / (t0 t1).
-    static_assert(LANES == 2);
-    const auto invertTotals = [&](WideValue (&totals)[LANES]) {
+    static_assert(BATCH_VALUES == 2);
+    const auto invertTotals = [&](WideValue (&totals)[BATCH_VALUES]) {
         std::uint64_t inverses[WIDE_LANE_RESIDUES];
         arith.StoreReduced(arith.Mul(totals[0], totals[1]), modulus.n, inverses);
         if (const std::uint64_t g = InvertWideForms(modulus, inverses, WIDE_LANE_RESIDUES); g != 1) {
@@ -165,9 +165,9 @@ std::uint64_t RunWideStage2(const CurvePair<WideMontgomery>& curves, const WideM
         g != 1) {
         return g;
     }
-    WideValue total[LANES];
-#pragma GCC unroll LANES
-    for (int l = 0; l < LANES; ++l) {
+    WideValue total[BATCH_VALUES];
+#pragma GCC unroll BATCH_VALUES
+    for (int l = 0; l < BATCH_VALUES; ++l) {
         total[l] = product[l][0];
         for (int r = 1; r < RUNNING; ++r) {
             total[l] = arith.Mul(total[l], product[l][r]);
@@ -182,14 +182,14 @@ std::uint64_t RunBatch(const WideModulus& modulus, const std::uint64_t (&x)[WIDE
                        const std::uint64_t (&a24)[WIDE_CURVES], WideBatchResult& result)
 {
     const WideMontgomery arith(modulus);
-    WideValue start[LANES];
-    WideValue constants[LANES];
-#pragma GCC unroll LANES
-    for (int l = 0; l < LANES; ++l) {
+    WideValue start[BATCH_VALUES];
+    WideValue constants[BATCH_VALUES];
+#pragma GCC unroll BATCH_VALUES
+    for (int l = 0; l < BATCH_VALUES; ++l) {
         start[l] = arith.Load(x + l * WIDE_LANE_RESIDUES);
         constants[l] = arith.Load(a24 + l * WIDE_LANE_RESIDUES);
     }
-    const CurvePair<WideMontgomery> curves(arith, constants);
+    const CurveBatch<WideMontgomery> curves(arith, constants);
     const WidePoints q = Ladder(curves, start, Stage1Multiplier<1, SIZE.wide.b1>::K);
     StoreAll(arith, modulus.n, q.z, result.stage1Z);
     return RunWideStage2<SIZE.wide.b1, SIZE.wide.b2>(curves, modulus, q, result);

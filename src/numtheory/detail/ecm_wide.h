@@ -1,6 +1,6 @@
 // Sixteen elliptic curves modulo the same n at once, on processors with
 // AVX-512 IFMA (ecm_wide.cpp): two vectors of eight residues advanced in
-// lockstep, as the scalar curves pair two residues. A product of eight
+// lockstep, as the scalar curves advance two residues. A product of eight
 // residues costs about as much as two scalar ones, so a batch of sixteen
 // curves costs about as much as four or five scalar curves; the batch wastes
 // the curves after the first that succeeds, but the number of batches a

@@ -15,13 +15,13 @@ namespace tovrin::numtheory::detail {
 // 0 < r < s. Here 2^(n-1) is built left to right over all the bits of n - 1,
 // so both moduli take the same number of steps whatever their s: after the
 // bit of weight 2^i the value is 2^floor((n-1) / 2^i), which is 2^d at
-// i = s and 2^(d 2^(s-i)) below it, where each lane watches for +-1 or -1.
+// i = s and 2^(d 2^(s-i)) below it, where each chain watches for +-1 or -1.
 // Each test is one chain of dependent squarings, so a few chains side by
 // side take little longer than one.
 
 namespace {
 
-struct Lane {
+struct Base2Chain {
     BranchFreeMontgomery mont;
     std::uint64_t exponent;  // n - 1
     int s;                   // trailing zeros of n - 1
@@ -30,7 +30,7 @@ struct Lane {
     std::uint64_t x;
     bool passes = false;
 
-    explicit Lane(const Montgomery& m)
+    explicit Base2Chain(const Montgomery& m)
         : mont(m),
           exponent(m.Modulus() - 1),
           s(std::countr_zero(m.Modulus() - 1)),
@@ -62,18 +62,18 @@ void StrongProbablePrimeBase2Lockstep(const Montgomery* moduli, bool* passes)
 {
     // x starts at 2 = 2^(top bit); the top bit of n - 1 is that of n, the
     // same for every modulus of the group.
-    auto lanes = [moduli]<std::size_t... K>(std::index_sequence<K...>) {
-        return std::array<Lane, COUNT>{Lane(moduli[K])...};
+    auto chains = [moduli]<std::size_t... K>(std::index_sequence<K...>) {
+        return std::array<Base2Chain, COUNT>{Base2Chain(moduli[K])...};
     }(std::make_index_sequence<COUNT>());
-    const int top = static_cast<int>(std::bit_width(lanes[0].exponent)) - 1;
+    const int top = static_cast<int>(std::bit_width(chains[0].exponent)) - 1;
     for (int i = top - 1; i >= 0; --i) {
 #pragma GCC unroll 3
-        for (Lane& lane : lanes) {
-            lane.Step(i);
+        for (Base2Chain& chain : chains) {
+            chain.Step(i);
         }
     }
     for (int k = 0; k < COUNT; ++k) {
-        passes[k] = lanes[k].passes;
+        passes[k] = chains[k].passes;
     }
 }
 
