@@ -9,7 +9,7 @@
 //
 //   ecm_curves BITS [COUNT [ROUNDS]] [--scalar]   (defaults: 1000 products, 5 passes)
 //   valgrind --tool=callgrind --callgrind-out-file=/tmp/ecm.out ecm_curves 62 1000 1
-//   callgrind_annotate --inclusive=yes /tmp/ecm.out | grep 'FindFactorEcm(unsigned long, int\*)'
+//   callgrind_annotate --inclusive=yes /tmp/ecm.out | grep 'FindFactorEcm(unsigned long, int\*'
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -63,7 +63,7 @@ int main(int argc, char** argv)
         const double start = ProcessSeconds();
         for (const std::uint64_t n : products) {
             int used = 0;
-            if (FindFactorEcm(n, &used, width) == 0) {
+            if (!FindFactorEcm(n, &used, width).Found()) {
                 std::printf("no factor of %llu\n", static_cast<unsigned long long>(n));
             }
             curves.push_back(used);

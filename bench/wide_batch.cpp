@@ -36,7 +36,8 @@ double BestBatchMicros(int sizeClass, std::uint64_t n, int runs)
         const auto start = std::chrono::steady_clock::now();
         for (int k = 0; k < BATCHES; ++k) {
             WideBatchResult batch;
-            sink += RunWideCurves(modulus, sizeClass, inputs.wideX, inputs.wideA24, batch) + batch.stage2[k];
+            const InversionResult stage2 = RunWideCurves(modulus, sizeClass, inputs.wideX, inputs.wideA24, batch);
+            sink += stage2.commonFactor + batch.stage2[k];
         }
         const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - start;
         best = std::min(best, took.count() / BATCHES);

@@ -86,10 +86,8 @@ void FactorLargeCofactor(std::uint64_t m, std::uint64_t limit, CurveWidth width,
             pending[pendingCount++] = root;
             continue;
         }
-        std::uint64_t d = x >= ECM_THRESHOLD ? FindFactorEcm(x, nullptr, width) : 0;
-        if (d == 0) {
-            d = FindFactorPollardBrent(x);
-        }
+        const SplitResult curves = x >= ECM_THRESHOLD ? FindFactorEcm(x, nullptr, width) : SplitResult::None();
+        const std::uint64_t d = curves.Found() ? curves.divisor : FindFactorPollardBrent(x);
         pending[pendingCount++] = d;
         pending[pendingCount++] = x / d;
     }

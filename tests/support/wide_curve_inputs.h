@@ -29,7 +29,7 @@ inline bool MakeWideCurveInputs(const tovrin::numtheory::detail::Montgomery& mon
     for (int i = 0; i < tovrin::numtheory::detail::WIDE_CURVES; ++i) {
         sigma[i] = 1000 + static_cast<std::uint64_t>(i);
     }
-    if (tovrin::numtheory::detail::SetUpSuyamaCurves(mont, sigma, inputs.x, inputs.a24) != 1) {
+    if (tovrin::numtheory::detail::SetUpSuyamaCurves(mont, sigma, inputs.x, inputs.a24).Failed()) {
         return false;
     }
     for (int i = 0; i < tovrin::numtheory::detail::WIDE_CURVES; ++i) {

@@ -235,12 +235,12 @@ TEST(EllipticCurves, ProperDivisorOrNothing)
             const int a = bits / 2;
             const std::uint64_t p = NextPrimeFrom((std::uint64_t{1} << (a - 1)) | (random() >> (65 - a)));
             const std::uint64_t q = PreviousPrimeFrom(~std::uint64_t{0} / p >> (64 - bits));
-            const std::uint64_t d = FindFactorEcm(p * q);
+            const std::uint64_t d = FindFactorEcm(p * q).divisor;
             EXPECT_TRUE(d == p || d == q) << p << " * " << q << " gave " << d;
         }
     }
     for (const std::uint64_t prime : {18446744073709551557ull, 1099511627791ull, 281474976710677ull}) {
-        EXPECT_EQ(FindFactorEcm(prime), 0u) << prime;
+        EXPECT_FALSE(FindFactorEcm(prime).Found()) << prime;
     }
 }
 
@@ -285,7 +285,7 @@ TEST(EllipticCurves, CurvesRunPerSizeClass)
     for (const auto& c : cases) {
         for (const CurveWidth width : BOTH_WIDTHS) {
             int curves = 0;
-            const std::uint64_t d = FindFactorEcm(c.n, &curves, width);
+            const std::uint64_t d = FindFactorEcm(c.n, &curves, width).divisor;
             EXPECT_TRUE(d > 1 && d < c.n && c.n % d == 0) << c.n << " gave " << d;
             const int expected = width == CurveWidth::WIDEST && wide ? c.wide : c.scalar;
             EXPECT_EQ(curves, expected) << c.n << (width == CurveWidth::SCALAR ? " (scalar)" : " (widest)");

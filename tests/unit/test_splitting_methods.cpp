@@ -41,7 +41,7 @@ TEST(EllipticCurves, SplitBalancedSemiprimesWithinAFewCurves)
         long total = 0;
         for (const Semiprime& s : BalancedSemiprimes(bits, SAMPLES, static_cast<std::uint64_t>(bits))) {
             int curves = 0;
-            const std::uint64_t d = FindFactorEcm(s.p * s.q, &curves, CurveWidth::SCALAR);
+            const std::uint64_t d = FindFactorEcm(s.p * s.q, &curves, CurveWidth::SCALAR).divisor;
             ASSERT_TRUE(d == s.p || d == s.q) << s.p << " * " << s.q << " gave " << d;
             EXPECT_LE(curves, MOST_CURVES) << s.p << " * " << s.q;
             overUsual += curves > USUAL_CURVES ? 1 : 0;
@@ -66,7 +66,7 @@ TEST(EllipticCurves, SplitOtherShapes)
         10218349140241774913ull,        13250036490628312909ull,
     };
     for (const std::uint64_t n : values) {
-        const std::uint64_t d = FindFactorEcm(n);
+        const std::uint64_t d = FindFactorEcm(n).divisor;
         EXPECT_TRUE(d > 1 && d < n && n % d == 0) << n << " gave " << d;
     }
 }
@@ -79,7 +79,7 @@ TEST(EllipticCurves, NothingForPrimes)
                                     NextPrimeFrom(std::uint64_t{1} << 34), NextPrimeFrom(std::uint64_t{1} << 50)};
     for (const std::uint64_t prime : primes) {
         ASSERT_EQ(IsPrime64(prime), 1) << prime;
-        EXPECT_EQ(FindFactorEcm(prime), 0u) << prime;
+        EXPECT_FALSE(FindFactorEcm(prime).Found()) << prime;
     }
 }
 
@@ -108,7 +108,8 @@ TEST(EllipticCurves, InvertAllInvertsEveryValueOrGivesTheSharedFactor)
                 if (n == P * Q && plain[i] % Q == 0) plain[i] = 2;
                 values[i] = mont.ToForm(plain[i]);
             }
-            ASSERT_EQ(InvertAll(mont, values.data(), prefix.data(), count), 1u) << n << ", " << count << " values";
+            ASSERT_FALSE(InvertAll(mont, values.data(), prefix.data(), count).Failed())
+                << n << ", " << count << " values";
             for (std::size_t i = 0; i < plain.size(); ++i) {
                 EXPECT_EQ(mont.FromForm(mont.Mul(values[i], mont.ToForm(plain[i]))), 1u)
                     << n << ", value " << i << " of " << count;
@@ -117,7 +118,7 @@ TEST(EllipticCurves, InvertAllInvertsEveryValueOrGivesTheSharedFactor)
             for (int shared = 0; shared < count; ++shared) {
                 for (std::size_t i = 0; i < plain.size(); ++i) values[i] = mont.ToForm(plain[i]);
                 values[static_cast<std::size_t>(shared)] = mont.ToForm(P * (1 + random() % (Q - 1)));
-                const std::uint64_t g = InvertAll(mont, values.data(), prefix.data(), count);
+                const std::uint64_t g = InvertAll(mont, values.data(), prefix.data(), count).commonFactor;
                 EXPECT_TRUE(g != 1 && n % g == 0 && g % P == 0)
                     << count << " values, shared at " << shared << ": " << g;
             }

@@ -43,7 +43,7 @@ NormalisedPoints PointByPoint(const Montgomery& mont, const CurveBatch<Montgomer
     NormalisedPoints points{};
     const auto divide = [&mont](std::uint64_t x, std::uint64_t z) {
         std::uint64_t inverse = z;
-        EXPECT_EQ(InvertForm(mont, inverse), 1u);
+        EXPECT_FALSE(InvertForm(mont, inverse).Failed());
         return mont.Mul(x, inverse);
     };
     const CurvePoints first = MakeBabySteps<Plan::D>(curves, q, [&](int i, const CurvePoints& p) {
@@ -76,7 +76,7 @@ NormalisedPoints InBlocks(const Montgomery& mont, const CurveBatch<Montgomery>& 
             for (int k = 0; k < count; ++k) points.giant[firstGiant + k][l] = x[l][Plan::BABY_COUNT + k];
         }
     };
-    EXPECT_EQ((NormaliseStage2Points<B1, B2, BLOCK>(curves, q, invert, pairs)), 1u) << BLOCK;
+    EXPECT_FALSE((NormaliseStage2Points<B1, B2, BLOCK>(curves, q, invert, pairs)).Failed()) << BLOCK;
     return points;
 }
 
@@ -122,19 +122,19 @@ TEST_F(Stage2Points, AFailedBlockReportsTheGcdOverEveryPointFromItOn)
     constexpr std::uint64_t REST = 11;
     int calls = 0;
     std::vector<std::uint64_t> inverted;
-    const auto invert = [&](std::uint64_t (&totals)[BATCH_VALUES]) -> std::uint64_t {
+    const auto invert = [&](std::uint64_t (&totals)[BATCH_VALUES]) -> InversionResult {
         ++calls;
-        if (calls == 2) return FAILED;
+        if (calls == 2) return InversionResult::SharedFactor(FAILED);
         if (calls == 3) {
             inverted.assign(totals, totals + BATCH_VALUES);
-            return REST;
+            return InversionResult::SharedFactor(REST);
         }
         std::uint64_t scratch[BATCH_VALUES];
         return InvertAll(mont, totals, scratch, BATCH_VALUES);
     };
     int blocksPaired = 0;
     const auto pairs = [&](const auto&, int, int) { ++blocksPaired; };
-    EXPECT_EQ((NormaliseStage2Points<B1, B2, 10>(curves, q, invert, pairs)), REST);
+    EXPECT_EQ((NormaliseStage2Points<B1, B2, 10>(curves, q, invert, pairs)).commonFactor, REST);
     EXPECT_EQ(calls, 3);
     EXPECT_EQ(blocksPaired, 1);
     ASSERT_EQ(inverted.size(), std::size_t{BATCH_VALUES});

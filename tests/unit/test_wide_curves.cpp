@@ -49,7 +49,7 @@ TEST(WideCurves, MatchTheScalarCurvesResidueForResidue)
         const std::uint64_t(&x)[WIDE_CURVES] = inputs.x;
         const std::uint64_t(&a24)[WIDE_CURVES] = inputs.a24;
         WideBatchResult wide{};
-        ASSERT_EQ(RunWideCurves(MakeWideModulus(mont), CLASS_64, inputs.wideX, inputs.wideA24, wide), 1u) << n;
+        ASSERT_FALSE(RunWideCurves(MakeWideModulus(mont), CLASS_64, inputs.wideX, inputs.wideA24, wide).Failed()) << n;
 
         for (int pair = 0; pair < WIDE_CURVES / BATCH_VALUES; ++pair) {
             const std::uint64_t pairX[BATCH_VALUES] = {x[BATCH_VALUES * pair], x[BATCH_VALUES * pair + 1]};
@@ -112,7 +112,7 @@ TEST(WideCurves, SplitBalancedSemiprimesWithinAFewBatches)
         long batches = 0;
         for (const Semiprime& s : BalancedSemiprimes(bits, SAMPLES, 700 + static_cast<std::uint64_t>(bits))) {
             int curves = 0;
-            const std::uint64_t d = FindFactorEcm(s.p * s.q, &curves);
+            const std::uint64_t d = FindFactorEcm(s.p * s.q, &curves).divisor;
             ASSERT_TRUE(d == s.p || d == s.q) << s.p << " * " << s.q << " gave " << d;
             const int batch = (curves - BATCH_VALUES + WIDE_CURVES - 1) / WIDE_CURVES;
             EXPECT_LE(batch, MOST_BATCHES) << s.p << " * " << s.q;

@@ -37,22 +37,22 @@ constexpr std::uint64_t FIRST_SIGMA = 6;
 constexpr int SCALAR_BATCHES = 100;
 constexpr int WIDE_BATCHES = 12;
 
-// A divisor found on this batch of curves, or 0.
-std::uint64_t Found(const std::uint64_t (&g)[BATCH_VALUES], std::uint64_t n)
+// A divisor found on this batch of curves, from their gcds with n.
+SplitResult Found(const std::uint64_t (&g)[BATCH_VALUES], std::uint64_t n)
 {
     for (int l = 0; l < BATCH_VALUES; ++l) {
         if (g[l] != 1 && g[l] != n) {
-            return g[l];
+            return SplitResult::Of(g[l]);
         }
     }
-    return 0;
+    return SplitResult::None();
 }
 
-// Suyama's curves for the parameters firstSigma, firstSigma + 1, ...: 1 with
-// x and a24 set, or a divisor of n (n itself when a curve is degenerate).
+// Suyama's curves for the parameters firstSigma, firstSigma + 1, ...: x and
+// a24 set, or the inversion's failure (with n when a curve is degenerate).
 template <int COUNT>
-std::uint64_t SetUpCurvesFrom(const Montgomery& mont, std::uint64_t firstSigma, std::uint64_t (&x)[COUNT],
-                              std::uint64_t (&a24)[COUNT])
+InversionResult SetUpCurvesFrom(const Montgomery& mont, std::uint64_t firstSigma, std::uint64_t (&x)[COUNT],
+                                std::uint64_t (&a24)[COUNT])
 {
     std::uint64_t sigma[COUNT];
     for (int i = 0; i < COUNT; ++i) {
@@ -61,11 +61,11 @@ std::uint64_t SetUpCurvesFrom(const Montgomery& mont, std::uint64_t firstSigma, 
     return SetUpSuyamaCurves(mont, sigma, x, a24);
 }
 
-// Both stages of a batch of curves to FIRST's bounds: a divisor, or 0; q
-// then holds the point after stage 1.
+// Both stages of a batch of curves to FIRST's bounds; q then holds the
+// point after stage 1.
 template <Bounds FIRST, typename Arith>
-std::uint64_t LookWith(const Montgomery& mont, const CurveBatch<Arith>& curves, const std::uint64_t (&x)[BATCH_VALUES],
-                       CurvePoints& q)
+SplitResult LookWith(const Montgomery& mont, const CurveBatch<Arith>& curves, const std::uint64_t (&x)[BATCH_VALUES],
+                     CurvePoints& q)
 {
     q = Ladder(curves, x, Stage1Multiplier<1, FIRST.b1>::K);
     std::uint64_t g[BATCH_VALUES];
@@ -73,42 +73,26 @@ std::uint64_t LookWith(const Montgomery& mont, const CurveBatch<Arith>& curves, 
     return Found(g, mont.Modulus());
 }
 
-// Takes the first batch of curves to FIRST's bounds, then continues stage 1
-// to B1. Returns a divisor, 0 when none was found, or n when the batch's
-// points degenerated; q then holds the point after stage 1 to B1.
-template <Bounds FIRST, int B1, typename Arith>
-std::uint64_t StartFirstBatch(const Montgomery& mont, const CurveBatch<Arith>& curves,
-                              const std::uint64_t (&x)[BATCH_VALUES], CurvePoints& q)
-{
-    if (const std::uint64_t d = LookWith<FIRST>(mont, curves, x, q); d != 0) {
-        return d;
-    }
-    if (const std::uint64_t d = ContinueStage1<FIRST.b1, B1>(mont, curves, q); d != 1) {
-        return d;
-    }
-    return 0;
-}
-
 // The first pair's look before the wide curves (stage 1 is not continued:
-// the batches that follow start new curves). Returns a divisor, or 0.
+// the batches that follow start new curves).
 template <Bounds FIRST, typename Arith>
-std::uint64_t FirstLook(const Montgomery& mont, const Arith& arith)
+SplitResult FirstLook(const Montgomery& mont, const Arith& arith)
 {
     std::uint64_t x[BATCH_VALUES];
     std::uint64_t a24[BATCH_VALUES];
-    if (const std::uint64_t d = SetUpCurvesFrom(mont, FIRST_SIGMA, x, a24); d != 1) {
-        return d != mont.Modulus() ? d : 0;
+    if (const InversionResult r = SetUpCurvesFrom(mont, FIRST_SIGMA, x, a24); r.Failed()) {
+        return r.commonFactor != mont.Modulus() ? SplitResult::Of(r.commonFactor) : SplitResult::None();
     }
     const CurveBatch<Arith> curves(arith, a24);
     CurvePoints q;
     return LookWith<FIRST>(mont, curves, x, q);
 }
 
-// A divisor from one wide batch's residues, or 0. As in the scalar stage 2,
+// A divisor from one wide batch's residues. As in the scalar stage 2,
 // one gcd of all the curves' products usually shows that none found
 // anything; a curve whose stage 2 found every factor at once falls back on
 // its stage 1 alone.
-std::uint64_t FoundInBatch(const Montgomery& mont, const WideBatchResult& batch, bool stage2Done)
+SplitResult FoundInBatch(const Montgomery& mont, const WideBatchResult& batch, bool stage2Done)
 {
     const std::uint64_t n = mont.Modulus();
     if (stage2Done) {
@@ -117,7 +101,7 @@ std::uint64_t FoundInBatch(const Montgomery& mont, const WideBatchResult& batch,
             all = mont.Mul(all, product);
         }
         if (BinaryGcd(all, n) == 1) {
-            return 0;
+            return SplitResult::None();
         }
     }
     for (int i = 0; i < WIDE_CURVES; ++i) {
@@ -126,21 +110,21 @@ std::uint64_t FoundInBatch(const Montgomery& mont, const WideBatchResult& batch,
             g = BinaryGcd(batch.stage1Z[i], n);
         }
         if (g != 1 && g != n) {
-            return g;
+            return SplitResult::Of(g);
         }
     }
-    return 0;
+    return SplitResult::None();
 }
 
 // The first pair's short look, then batches of WIDE_CURVES curves on the
 // wide arithmetic, with the bounds of SIZE_CLASSES[CLASS].
 template <int CLASS, typename Arith>
-std::uint64_t TryWideCurves(const Montgomery& mont, const Arith& arith, int* curvesRun)
+SplitResult TryWideCurves(const Montgomery& mont, const Arith& arith, int* curvesRun)
 {
     constexpr SizeClass SIZE = SIZE_CLASSES[CLASS];
     const std::uint64_t n = mont.Modulus();
     *curvesRun = BATCH_VALUES;
-    if (const std::uint64_t d = FirstLook<SIZE.wideFirst>(mont, arith); d != 0) {
+    if (const SplitResult d = FirstLook<SIZE.wideFirst>(mont, arith); d.Found()) {
         return d;
     }
     const WideModulus modulus = MakeWideModulus(mont);
@@ -149,9 +133,9 @@ std::uint64_t TryWideCurves(const Montgomery& mont, const Arith& arith, int* cur
         *curvesRun = BATCH_VALUES + (b + 1) * WIDE_CURVES;
         std::uint64_t x[WIDE_CURVES];
         std::uint64_t a24[WIDE_CURVES];
-        if (const std::uint64_t d = SetUpCurvesFrom(mont, firstSigma, x, a24); d != 1) {
-            if (d != n) {
-                return d;
+        if (const InversionResult r = SetUpCurvesFrom(mont, firstSigma, x, a24); r.Failed()) {
+            if (r.commonFactor != n) {
+                return SplitResult::Of(r.commonFactor);
             }
             continue;  // a degenerate curve among these
         }
@@ -160,21 +144,21 @@ std::uint64_t TryWideCurves(const Montgomery& mont, const Arith& arith, int* cur
             a24[i] = mont.Mul(a24[i], modulus.rModN);
         }
         WideBatchResult batch;
-        const std::uint64_t status = RunWideCurves(modulus, CLASS, x, a24, batch);
-        if (status != 1 && status != n) {
-            return status;
+        const InversionResult stage2 = RunWideCurves(modulus, CLASS, x, a24, batch);
+        if (stage2.Failed() && stage2.commonFactor != n) {
+            return SplitResult::Of(stage2.commonFactor);
         }
-        if (const std::uint64_t d = FoundInBatch(mont, batch, status == 1); d != 0) {
+        if (const SplitResult d = FoundInBatch(mont, batch, !stage2.Failed()); d.Found()) {
             return d;
         }
     }
-    return 0;
+    return SplitResult::None();
 }
 
-// Returns a proper divisor of n or 0, and the number of curves run in
+// A proper divisor of n, if found, and the number of curves run in
 // *curvesRun.
 template <int CLASS, typename Arith>
-std::uint64_t TryCurvesWith(const Montgomery& mont, const Arith& arith, CurveWidth width, int* curvesRun)
+SplitResult TryCurvesWith(const Montgomery& mont, const Arith& arith, CurveWidth width, int* curvesRun)
 {
     constexpr SizeClass SIZE = SIZE_CLASSES[CLASS];
     if constexpr (SIZE.wide.b1 != 0) {
@@ -190,37 +174,42 @@ std::uint64_t TryCurvesWith(const Montgomery& mont, const Arith& arith, CurveWid
         *curvesRun = (c + 1) * BATCH_VALUES;
         std::uint64_t x[BATCH_VALUES];
         std::uint64_t a24[BATCH_VALUES];
-        if (const std::uint64_t d = SetUpCurvesFrom(mont, firstSigma, x, a24); d != 1) {
-            if (d != n) {
-                return d;
+        if (const InversionResult r = SetUpCurvesFrom(mont, firstSigma, x, a24); r.Failed()) {
+            if (r.commonFactor != n) {
+                return SplitResult::Of(r.commonFactor);
             }
             continue;  // a degenerate curve among these
         }
         const CurveBatch<Arith> curves(arith, a24);
         CurvePoints q;
         if (c == 0) {
-            if (const std::uint64_t d = StartFirstBatch<SIZE.first, B1>(mont, curves, x, q); d != 0) {
-                if (d != n) {
-                    return d;
+            // A short look to the first level's bounds, then stage 1 goes on
+            // to B1 from where it stopped.
+            if (const SplitResult d = LookWith<SIZE.first>(mont, curves, x, q); d.Found()) {
+                return d;
+            }
+            if (const InversionResult r = ContinueStage1<SIZE.first.b1, B1>(mont, curves, q); r.Failed()) {
+                if (r.commonFactor != n) {
+                    return SplitResult::Of(r.commonFactor);
                 }
-                continue;
+                continue;  // the points degenerated
             }
         } else {
             q = Ladder(curves, x, Stage1Multiplier<1, B1>::K);
         }
         std::uint64_t g[BATCH_VALUES];
         RunStage2<B1, B2>(mont, curves, q, g);
-        if (const std::uint64_t d = Found(g, n); d != 0) {
+        if (const SplitResult d = Found(g, n); d.Found()) {
             return d;
         }
     }
-    return 0;
+    return SplitResult::None();
 }
 
 // The cheapest arithmetic n allows: fully lazy below 2^60, partly lazy
 // below 2^62, reduced above.
 template <int CLASS>
-std::uint64_t TryCurves(const Montgomery& mont, CurveWidth width, int* curvesRun)
+SplitResult TryCurves(const Montgomery& mont, CurveWidth width, int* curvesRun)
 {
     if (mont.Modulus() < LazyMontgomery::MODULUS_LIMIT) {
         const LazyMontgomery lazy(mont);
@@ -234,7 +223,7 @@ std::uint64_t TryCurves(const Montgomery& mont, CurveWidth width, int* curvesRun
 }
 
 template <int I>
-std::uint64_t TryCurvesForSize(const Montgomery& mont, int bits, CurveWidth width, int* curvesRun)
+SplitResult TryCurvesForSize(const Montgomery& mont, int bits, CurveWidth width, int* curvesRun)
 {
     if constexpr (I + 1 < SIZE_CLASS_COUNT) {
         if (bits > SIZE_CLASSES[I].maxBits) {
@@ -246,7 +235,7 @@ std::uint64_t TryCurvesForSize(const Montgomery& mont, int bits, CurveWidth widt
 
 }  // namespace
 
-std::uint64_t FindFactorEcm(std::uint64_t n, int* curvesRun, CurveWidth width)
+SplitResult FindFactorEcm(std::uint64_t n, int* curvesRun, CurveWidth width)
 {
     TOVRIN_PRECONDITION(n % 2 == 1 && n > (std::uint64_t{1} << 34));
     int unused = 0;

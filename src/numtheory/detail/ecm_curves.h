@@ -15,6 +15,7 @@
 
 #include "numtheory/detail/modular_inverse.h"
 #include "numtheory/detail/montgomery.h"
+#include "numtheory/detail/outcomes.h"
 
 namespace tovrin::numtheory::detail {
 
@@ -112,9 +113,9 @@ private:
 // all (Montgomery's simultaneous inversion, in the 1987 paper): 4 products
 // a value, 3 of them for the inversion. z is left as it was.
 // With ONES, x holds no values yet and receives 1 / z (the products by 1
-// skipped). invertTotals(totals) replaces each row's product of its z by the inverse
-// and returns 1, or returns gcd(product of the totals, n) > 1 (possibly n),
-// and so does this, with x unspecified.
+// skipped). invertTotals(totals) replaces each row's product of its z by the inverse,
+// or fails with gcd(product of the totals, n), and so does this, with x
+// unspecified.
 //
 // The products form two chains a row, over the first and the second half of
 // the range, taken in lockstep: each product of a single chain waits on the
@@ -123,8 +124,8 @@ private:
 // it; on the way down, with R the inverse of the chain's product up to z_i,
 // x_i R = x_i / z_i and R z_i is the next R.
 template <int ROWS, bool ONES = false, typename Arith, typename InvertTotals>
-std::uint64_t DivideAll(const Arith& arith, ValueOf<Arith>* x, const ValueOf<Arith>* z, int stride, int begin,
-                        int end, InvertTotals&& invertTotals)
+InversionResult DivideAll(const Arith& arith, ValueOf<Arith>* x, const ValueOf<Arith>* z, int stride, int begin,
+                          int end, InvertTotals&& invertTotals)
 {
     using Value = ValueOf<Arith>;
     static_assert(ROWS <= BATCH_VALUES, "the row loops unroll by BATCH_VALUES");
@@ -156,8 +157,8 @@ std::uint64_t DivideAll(const Arith& arith, ValueOf<Arith>* x, const ValueOf<Ari
     for (int r = 0; r < ROWS; ++r) {
         inverse[r] = arith.Mul(first[r], second[r]);
     }
-    if (const std::uint64_t g = invertTotals(inverse); g != 1) {
-        return g;
+    if (const InversionResult r = invertTotals(inverse); r.Failed()) {
+        return r;
     }
 #pragma GCC unroll BATCH_VALUES
     for (int r = 0; r < ROWS; ++r) {
@@ -186,37 +187,38 @@ std::uint64_t DivideAll(const Arith& arith, ValueOf<Arith>* x, const ValueOf<Ari
             row[begin] = ONES ? first[r] : arith.Mul(row[begin], first[r]);
         }
     }
-    return 1;
+    return InversionResult::Success();
 }
 
 // The one modular inverse under the scalar inversions: form, a Montgomery
-// form modulo n, is replaced by its inverse and 1 returned, or gcd(form, n)
-// (n for 0) is returned.
-inline std::uint64_t InvertForm(const Montgomery& mont, std::uint64_t& form)
+// form modulo n, is replaced by its inverse, or the inversion fails with
+// gcd(form, n) (n for 0).
+inline InversionResult InvertForm(const Montgomery& mont, std::uint64_t& form)
 {
     const std::uint64_t plain = mont.FromForm(form);
     std::uint64_t g = mont.Modulus();
     const std::uint64_t inversePlain = plain == 0 ? 0 : InverseModN(plain, mont.Modulus(), &g);
     if (inversePlain == 0) {
-        return g;
+        return InversionResult::SharedFactor(g);
     }
     form = mont.ToForm(inversePlain);
-    return 1;
+    return InversionResult::Success();
 }
 
 // Inverts values[0 .. count) in place (Montgomery forms), with scratch room
-// for count values. Returns 1 on success; otherwise gcd(product, n) > 1, a
-// divisor of n or n itself, and leaves values unspecified.
-inline std::uint64_t InvertAll(const Montgomery& mont, std::uint64_t* values, std::uint64_t* scratch, int count)
+// for count values. On failure, with gcd(product, n), values are left
+// unspecified.
+inline InversionResult InvertAll(const Montgomery& mont, std::uint64_t* values, std::uint64_t* scratch, int count)
 {
     const auto invertTotal = [&mont](std::uint64_t (&total)[1]) { return InvertForm(mont, total[0]); };
-    if (const std::uint64_t g = DivideAll<1, true>(mont, scratch, values, count, 0, count, invertTotal); g != 1) {
-        return g;
+    if (const InversionResult r = DivideAll<1, true>(mont, scratch, values, count, 0, count, invertTotal);
+        r.Failed()) {
+        return r;
     }
     for (int i = 0; i < count; ++i) {
         values[i] = scratch[i];
     }
-    return 1;
+    return InversionResult::Success();
 }
 
 // Suyama's curves, one per parameter sigma[l] (H. Suyama,
@@ -225,12 +227,12 @@ inline std::uint64_t InvertAll(const Montgomery& mont, std::uint64_t* values, st
 // (A + 2) / 4 = (v - u)^3 (3u + v) / (16 u^3 v). Their group orders are
 // divisible by 12, which makes them likelier to be smooth than a random
 // number of their size. One inverse of 16 u^3 v^4 serves both fractions of a
-// curve, and one inversion all the curves. Returns 1 with x and a24 set
-// (Montgomery forms), or a divisor g > 1 of n (possibly n) when some
-// denominator shares a factor with n.
+// curve, and one inversion all the curves. On success x and a24 are set
+// (Montgomery forms); the inversion fails when some denominator shares a
+// factor with n.
 template <int COUNT>
-std::uint64_t SetUpSuyamaCurves(const Montgomery& mont, const std::uint64_t (&sigma)[COUNT], std::uint64_t (&x)[COUNT],
-                                std::uint64_t (&a24)[COUNT])
+InversionResult SetUpSuyamaCurves(const Montgomery& mont, const std::uint64_t (&sigma)[COUNT],
+                                  std::uint64_t (&x)[COUNT], std::uint64_t (&a24)[COUNT])
 {
     std::uint64_t u3[COUNT];
     std::uint64_t v3[COUNT];
@@ -252,14 +254,14 @@ std::uint64_t SetUpSuyamaCurves(const Montgomery& mont, const std::uint64_t (&si
         const std::uint64_t threeUPlusV = mont.Add(mont.Add(mont.Add(u, u), u), v);
         numerator[l] = mont.Mul(mont.Mul(mont.Square(vMinusU), vMinusU), threeUPlusV);
     }
-    if (const std::uint64_t g = InvertAll(mont, denominator, prefix, COUNT); g != 1) {
-        return g;
+    if (const InversionResult r = InvertAll(mont, denominator, prefix, COUNT); r.Failed()) {
+        return r;
     }
     for (int l = 0; l < COUNT; ++l) {
         x[l] = mont.Mul(mont.Mul(u3[l], sixteenU3V[l]), denominator[l]);
         a24[l] = mont.Mul(numerator[l], mont.Mul(v3[l], denominator[l]));
     }
-    return 1;
+    return InversionResult::Success();
 }
 
 }  // namespace tovrin::numtheory::detail

@@ -131,10 +131,10 @@ CurvePointsOf<ValueOf<Arith>> Ladder(const CurveBatch<Arith>& curves, const Valu
 }
 
 // Continues stage 1 of point q (any Z) from bound B0 to B1: q is first
-// brought to Z = 1, as the ladder needs. Returns 1, or a divisor d > 1 of n
-// (possibly n) when some Z shares a factor with n; q is then untouched.
+// brought to Z = 1, as the ladder needs. That inversion fails when some Z
+// shares a factor with n; q is then untouched.
 template <int B0, int B1, typename Arith>
-std::uint64_t ContinueStage1(const Montgomery& mont, const CurveBatch<Arith>& curves, CurvePoints& q)
+InversionResult ContinueStage1(const Montgomery& mont, const CurveBatch<Arith>& curves, CurvePoints& q)
 {
     std::uint64_t z[BATCH_VALUES];
     std::uint64_t prefix[BATCH_VALUES];
@@ -142,8 +142,8 @@ std::uint64_t ContinueStage1(const Montgomery& mont, const CurveBatch<Arith>& cu
     for (int l = 0; l < BATCH_VALUES; ++l) {
         z[l] = q.z[l];
     }
-    if (const std::uint64_t d = InvertAll(mont, z, prefix, BATCH_VALUES); d != 1) {
-        return d;
+    if (const InversionResult r = InvertAll(mont, z, prefix, BATCH_VALUES); r.Failed()) {
+        return r;
     }
     std::uint64_t x[BATCH_VALUES];
 #pragma GCC unroll BATCH_VALUES
@@ -151,7 +151,7 @@ std::uint64_t ContinueStage1(const Montgomery& mont, const CurveBatch<Arith>& cu
         x[l] = mont.Mul(q.x[l], z[l]);
     }
     q = Ladder(curves, x, Stage1Multiplier<B0, B1>::K);
-    return 1;
+    return InversionResult::Success();
 }
 
 }  // namespace tovrin::numtheory::detail

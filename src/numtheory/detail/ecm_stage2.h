@@ -198,12 +198,12 @@ private:
 // the giant steps m .. m + count - 1 in the slots BABY_COUNT ... A block
 // holds the x and z of its points only, so BLOCK sets the memory.
 //
-// invertTotals is DivideAll's (ecm_curves.h). Returns 1, or, when a block's
-// inversion fails, the gcd of n with the product of every Z from that block
-// on: since every earlier block's product was a unit, that is the gcd one
-// inversion for all the points would have given.
+// invertTotals is DivideAll's (ecm_curves.h). When a block's inversion
+// fails, so does this, with the gcd of n and the product of every Z from
+// that block on: since every earlier block's product was a unit, that is
+// the gcd one inversion for all the points would have given.
 template <int B1, int B2, int BLOCK, typename Arith, typename InvertTotals, typename Pairs>
-std::uint64_t NormaliseStage2Points(const CurveBatch<Arith>& curves, const CurvePointsOf<ValueOf<Arith>>& q,
+InversionResult NormaliseStage2Points(const CurveBatch<Arith>& curves, const CurvePointsOf<ValueOf<Arith>>& q,
                                     InvertTotals&& invertTotals, Pairs&& pairs)
 {
     using Plan = Stage2Plan<B1, B2>;
@@ -232,10 +232,11 @@ std::uint64_t NormaliseStage2Points(const CurveBatch<Arith>& curves, const Curve
             store(BABY_COUNT + i, giants.Next());
         }
         const int end = BABY_COUNT + count;
-        if (const std::uint64_t g = DivideAll<BATCH_VALUES>(arith, &x[0][0], &z[0][0], SLOTS, begin, end, invertTotals);
-            g != 1) {
+        if (const InversionResult r =
+                DivideAll<BATCH_VALUES>(arith, &x[0][0], &z[0][0], SLOTS, begin, end, invertTotals);
+            r.Failed()) {
             if (m + count > GIANT_COUNT) {
-                return g;
+                return r;
             }
             Value rest[BATCH_VALUES];
 #pragma GCC unroll BATCH_VALUES
@@ -256,7 +257,7 @@ std::uint64_t NormaliseStage2Points(const CurveBatch<Arith>& curves, const Curve
         }
         pairs(x, m, count);
     }
-    return 1;
+    return InversionResult::Success();
 }
 
 // Stage 2 from Q = kP on BATCH_VALUES curves, to the bounds B1 and B2.
@@ -325,9 +326,10 @@ void RunStage2(const Montgomery& mont, const CurveBatch<Arith>& curves, const Cu
         std::uint64_t scratch[BATCH_VALUES];
         return InvertAll(mont, totals, scratch, BATCH_VALUES);
     };
-    if (const std::uint64_t d = NormaliseStage2Points<B1, B2, Plan::GIANTS>(curves, q, invertTotals, pairs); d != 1) {
+    if (const InversionResult r = NormaliseStage2Points<B1, B2, Plan::GIANTS>(curves, q, invertTotals, pairs);
+        r.Failed()) {
         for (int l = 0; l < BATCH_VALUES; ++l) {
-            g[l] = d != n ? d : BinaryGcd(q.z[l], n);
+            g[l] = r.commonFactor != n ? r.commonFactor : BinaryGcd(q.z[l], n);
         }
         return;
     }

@@ -91,8 +91,8 @@ constexpr int RUNNING = 4;
 // Stage 2 as in the scalar RunStage2 (ecm_stage2.h), leaving each curve's
 // product of x(G(m)) - x([j]Q) times stage 1's Z in result.stage2.
 template <int B1, int B2>
-std::uint64_t RunWideStage2(const CurveBatch<WideMontgomery>& curves, const WideModulus& modulus, const WidePoints& q,
-                            WideBatchResult& result)
+InversionResult RunWideStage2(const CurveBatch<WideMontgomery>& curves, const WideModulus& modulus, const WidePoints& q,
+                              WideBatchResult& result)
 {
     using Plan = Stage2Plan<B1, B2>;
     constexpr int BABY_COUNT = Plan::BABY_COUNT;
@@ -152,18 +152,18 @@ std::uint64_t RunWideStage2(const CurveBatch<WideMontgomery>& curves, const Wide
     const auto invertTotals = [&](WideValue (&totals)[BATCH_VALUES]) {
         std::uint64_t inverses[WIDE_LANE_RESIDUES];
         arith.StoreReduced(arith.Mul(totals[0], totals[1]), modulus.n, inverses);
-        if (const std::uint64_t g = InvertWideForms(modulus, inverses, WIDE_LANE_RESIDUES); g != 1) {
-            return g;
+        if (const InversionResult r = InvertWideForms(modulus, inverses, WIDE_LANE_RESIDUES); r.Failed()) {
+            return r;
         }
         const WideValue both = arith.Load(inverses);
         const WideValue first = arith.Mul(both, totals[1]);
         totals[1] = arith.Mul(both, totals[0]);
         totals[0] = first;
-        return std::uint64_t{1};
+        return InversionResult::Success();
     };
-    if (const std::uint64_t g = NormaliseStage2Points<B1, B2, WIDE_GIANT_BLOCK>(curves, q, invertTotals, pairs);
-        g != 1) {
-        return g;
+    if (const InversionResult r = NormaliseStage2Points<B1, B2, WIDE_GIANT_BLOCK>(curves, q, invertTotals, pairs);
+        r.Failed()) {
+        return r;
     }
     WideValue total[BATCH_VALUES];
 #pragma GCC unroll BATCH_VALUES
@@ -174,12 +174,12 @@ std::uint64_t RunWideStage2(const CurveBatch<WideMontgomery>& curves, const Wide
         }
     }
     StoreAll(arith, modulus.n, total, result.stage2);
-    return 1;
+    return InversionResult::Success();
 }
 
 template <SizeClass SIZE>
-std::uint64_t RunBatch(const WideModulus& modulus, const std::uint64_t (&x)[WIDE_CURVES],
-                       const std::uint64_t (&a24)[WIDE_CURVES], WideBatchResult& result)
+InversionResult RunBatch(const WideModulus& modulus, const std::uint64_t (&x)[WIDE_CURVES],
+                         const std::uint64_t (&a24)[WIDE_CURVES], WideBatchResult& result)
 {
     const WideMontgomery arith(modulus);
     WideValue start[BATCH_VALUES];
@@ -196,8 +196,8 @@ std::uint64_t RunBatch(const WideModulus& modulus, const std::uint64_t (&x)[WIDE
 }
 
 template <int I>
-std::uint64_t RunForClass(const WideModulus& modulus, int sizeClass, const std::uint64_t (&x)[WIDE_CURVES],
-                          const std::uint64_t (&a24)[WIDE_CURVES], WideBatchResult& result)
+InversionResult RunForClass(const WideModulus& modulus, int sizeClass, const std::uint64_t (&x)[WIDE_CURVES],
+                            const std::uint64_t (&a24)[WIDE_CURVES], WideBatchResult& result)
 {
     if constexpr (I + 1 < SIZE_CLASS_COUNT) {
         if (sizeClass != I) {
@@ -207,14 +207,14 @@ std::uint64_t RunForClass(const WideModulus& modulus, int sizeClass, const std::
     if constexpr (SIZE_CLASSES[I].wide.b1 != 0) {
         return RunBatch<SIZE_CLASSES[I]>(modulus, x, a24, result);
     } else {
-        return modulus.n;  // not a wide class: the driver never asks
+        return InversionResult::SharedFactor(modulus.n);  // not a wide class: the driver never asks
     }
 }
 
 }  // namespace
 
-std::uint64_t RunWideCurves(const WideModulus& modulus, int sizeClass, const std::uint64_t (&x)[WIDE_CURVES],
-                            const std::uint64_t (&a24)[WIDE_CURVES], WideBatchResult& result)
+InversionResult RunWideCurves(const WideModulus& modulus, int sizeClass, const std::uint64_t (&x)[WIDE_CURVES],
+                              const std::uint64_t (&a24)[WIDE_CURVES], WideBatchResult& result)
 {
     TOVRIN_PRECONDITION(WideCurvesAvailable());
     return RunForClass<0>(modulus, sizeClass, x, a24, result);

@@ -29,10 +29,10 @@ struct WideBatchResult {
 // Runs stage 1 and stage 2 with the bounds of SIZE_CLASSES[sizeClass]
 // (ecm_bounds.h; only the classes with WIDE set) on the curves with starting
 // points (x[i] : 1) and constants a24[i], given as residues times 2^104 mod
-// n. Returns 1 with every result set, or, when stage 2's points could not be
-// brought to Z = 1, the gcd d > 1 of n and their product (possibly n), with
-// only stage1Z set. Call only when WideCurvesAvailable().
-std::uint64_t RunWideCurves(const WideModulus& modulus, int sizeClass, const std::uint64_t (&x)[WIDE_CURVES],
-                            const std::uint64_t (&a24)[WIDE_CURVES], WideBatchResult& result);
+// n. On success every result is set; when stage 2's points could not be
+// brought to Z = 1, it fails with the gcd of n and their product, and only
+// stage1Z is set. Call only when WideCurvesAvailable().
+InversionResult RunWideCurves(const WideModulus& modulus, int sizeClass, const std::uint64_t (&x)[WIDE_CURVES],
+                              const std::uint64_t (&a24)[WIDE_CURVES], WideBatchResult& result);
 
 }  // namespace tovrin::numtheory::detail

@@ -16,7 +16,7 @@ WideModulus MakeWideModulus(const Montgomery& mont)
             static_cast<std::uint64_t>((static_cast<UInt128>(twoTo64ModN) << 40) % n), &mont};
 }
 
-std::uint64_t InvertWideForms(const WideModulus& modulus, std::uint64_t* values, int count)
+InversionResult InvertWideForms(const WideModulus& modulus, std::uint64_t* values, int count)
 {
     // x 2^104 to x 2^64 (this class's form) and back: products by 2^24 and
     // by 2^104 mod n.
@@ -24,18 +24,18 @@ std::uint64_t InvertWideForms(const WideModulus& modulus, std::uint64_t* values,
     constexpr std::uint64_t TWO_TO_24 = std::uint64_t{1} << 24;
     std::uint64_t prefix[WIDE_CURVES];
     if (count > WIDE_CURVES) {
-        return modulus.n;
+        return InversionResult::SharedFactor(modulus.n);
     }
     for (int i = 0; i < count; ++i) {
         values[i] = mont.Mul(values[i], TWO_TO_24);
     }
-    if (const std::uint64_t g = InvertAll(mont, values, prefix, count); g != 1) {
-        return g;
+    if (const InversionResult r = InvertAll(mont, values, prefix, count); r.Failed()) {
+        return r;
     }
     for (int i = 0; i < count; ++i) {
         values[i] = mont.Mul(values[i], modulus.rModN);
     }
-    return 1;
+    return InversionResult::Success();
 }
 
 }  // namespace tovrin::numtheory::detail

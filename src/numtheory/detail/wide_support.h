@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "numtheory/detail/outcomes.h"
 #include "numtheory/detail/wide_modulus.h"
 
 namespace tovrin::numtheory::detail {
@@ -13,8 +14,8 @@ namespace tovrin::numtheory::detail {
 WideModulus MakeWideModulus(const Montgomery& mont);
 
 // Replaces each of values[0 .. count), residues times 2^104 mod n below n,
-// by its inverse in the same form. Returns 1, or gcd(product, n) > 1 with
-// values unspecified.
-std::uint64_t InvertWideForms(const WideModulus& modulus, std::uint64_t* values, int count);
+// by its inverse in the same form. On failure, with gcd(product, n), values
+// are left unspecified.
+InversionResult InvertWideForms(const WideModulus& modulus, std::uint64_t* values, int count);
 
 }  // namespace tovrin::numtheory::detail
