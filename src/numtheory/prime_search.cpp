@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "numtheory/detail/montgomery.h"
-#include "numtheory/detail/paired_sprp.h"
+#include "numtheory/detail/base2_group.h"
 #include "numtheory/detail/probable_prime.h"
 #include "numtheory/detail/trial_division.h"
 #include "numtheory/detail/window_sieve.h"
@@ -21,26 +21,26 @@ using namespace detail;
 // 64 odd candidates at a time lose those with a factor below 550 for a few
 // products per prime, instead of a test per candidate and prime. Near 2^64
 // gaps average about 44, so one window usually holds the answer; about one
-// odd candidate in six survives. The survivors are tested two at a time:
-// their strong base-2 tests run in lockstep (paired_sprp.cpp), which costs
-// about as much as one, and the rest of the test (the strong Lucas test)
-// follows for whichever passed, the earlier candidate first.
+// odd candidate in six survives. The survivors are tested three at a time:
+// their strong base-2 tests run in lockstep (base2_group.cpp), which costs
+// little more than one, and the rest of the test (the strong Lucas test)
+// follows for whichever passed, the earliest candidate first.
 
 namespace {
 
 // Candidates below this may equal a trial prime; IsPrime64 takes them.
 constexpr std::uint64_t SMALL_CANDIDATE_LIMIT = SMALL_PRIMES[SEARCH_TRIAL_PRIMES - 1].prime + 1;
 
-// Candidates from here on are sieved by window and searched in pairs (all
+// Candidates from here on are sieved by window and tested in groups (all
 // far above the sieving primes).
-constexpr std::uint64_t PAIRED_SEARCH_FROM = std::uint64_t{1} << 32;
+constexpr std::uint64_t SIEVED_SEARCH_FROM = std::uint64_t{1} << 32;
 
 // Survivors whose base-2 tests run in lockstep: about one in four is prime
 // near 2^64, and three chains side by side cost little more than two
 // (bench/README.md).
 constexpr int SEARCH_GROUP = MAX_BASE2_GROUP;
 
-// One candidate at a time, below PAIRED_SEARCH_FROM.
+// One candidate at a time, below SIEVED_SEARCH_FROM.
 bool IsPrimeCandidate(std::uint64_t odd)
 {
     if (odd < SMALL_CANDIDATE_LIMIT) {
@@ -50,9 +50,9 @@ bool IsPrimeCandidate(std::uint64_t odd)
 }
 
 // The odd candidates without a factor among the trial primes, in search order, from an
-// odd start >= PAIRED_SEARCH_FROM: ascending (UP) up to LARGEST_PRIME_64,
+// odd start >= SIEVED_SEARCH_FROM: ascending (UP) up to LARGEST_PRIME_64,
 // which is itself a survivor and ends every ascending search; descending
-// down to PAIRED_SEARCH_FROM, after which Next returns 0.
+// down to SIEVED_SEARCH_FROM, after which Next returns 0.
 template <bool UP>
 class SurvivorStream {
 public:
@@ -61,7 +61,7 @@ public:
     std::uint64_t Next()
     {
         while (survivors_ == 0) {
-            if (!UP && start_ - PAIRED_SEARCH_FROM < 2 * SIEVE_WINDOW) {
+            if (!UP && start_ - SIEVED_SEARCH_FROM < 2 * SIEVE_WINDOW) {
                 return 0;
             }
             start_ = UP ? start_ + 2 * SIEVE_WINDOW : start_ - 2 * SIEVE_WINDOW;
@@ -76,7 +76,7 @@ private:
     // Survivors of the window at start that lie in the search's range.
     static std::uint64_t Survivors(std::uint64_t start)
     {
-        const std::uint64_t room = UP ? LARGEST_PRIME_64 - start : start - PAIRED_SEARCH_FROM;
+        const std::uint64_t room = UP ? LARGEST_PRIME_64 - start : start - SIEVED_SEARCH_FROM;
         const std::uint64_t inRange =
             room / 2 >= SIEVE_WINDOW - 1 ? ~std::uint64_t{0} : (std::uint64_t{2} << (room / 2)) - 1;
         return ~(UP ? SieveWindowUp(start) : SieveWindowDown(start)) & inRange;
@@ -158,7 +158,7 @@ std::uint64_t NextPrimeFrom(std::uint64_t value)
     }
     // LARGEST_PRIME_64 is odd and prime, so the candidate never passes it.
     std::uint64_t candidate = value | 1;
-    if (candidate < PAIRED_SEARCH_FROM) {
+    if (candidate < SIEVED_SEARCH_FROM) {
         while (!IsPrimeCandidate(candidate)) {
             candidate += 2;
         }
@@ -180,13 +180,13 @@ std::uint64_t PreviousPrimeFrom(std::uint64_t value)
         return 2;
     }
     std::uint64_t candidate = (value & 1) != 0 ? value : value - 1;
-    if (candidate > PAIRED_SEARCH_FROM) {
+    if (candidate > SIEVED_SEARCH_FROM) {
         SurvivorStream<false> stream(candidate);
         const std::uint64_t prime = FirstPrimeSurvivor(stream);
         if (prime != 0) {
             return prime;
         }
-        candidate = PAIRED_SEARCH_FROM - 1;
+        candidate = SIEVED_SEARCH_FROM - 1;
     }
     // 3 is prime, so the candidate never falls below it.
     while (!IsPrimeCandidate(candidate)) {

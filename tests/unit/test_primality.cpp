@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "numtheory/detail/paired_sprp.h"
+#include "numtheory/detail/base2_group.h"
 #include "numtheory/detail/probable_prime.h"
 #include "numtheory/detail/trial_division.h"
 #include "numtheory/detail/window_sieve.h"
@@ -354,9 +354,9 @@ TEST(ProbablePrimeTests, InterleavedBpswMatchesTheTwoTestsInTurn)
     EXPECT_GT(primes - qMinusOne - qTwo, 100);
 }
 
-// The paired base-2 test answers as the single one on each modulus, for
-// primes, strong pseudoprimes and plain composites, whatever the two
-// moduli's trailing zeros of n - 1.
+// The grouped base-2 test answers as the single one on each modulus, for
+// primes, strong pseudoprimes and plain composites, whatever the moduli's
+// trailing zeros of n - 1 and however many share a group.
 TEST(ProbablePrimeTests, GroupedBase2TestMatchesSingleTests)
 {
     std::vector<std::uint64_t> moduli = {
@@ -434,7 +434,7 @@ TEST(PrimeSearch, MatchesCandidateByCandidateSearch)
         ASSERT_EQ(NextPrimeFrom(v), slowNext(v)) << v;
         ASSERT_EQ(PreviousPrimeFrom(v), slowPrevious(v)) << v;
     }
-    // The paired search starts at 2^32 and falls back across powers of two.
+    // The sieved search starts at 2^32 and falls back across powers of two.
     const std::uint64_t starts[] = {4294967291ull,
                                     4294967296ull,
                                     4294967297ull,
@@ -507,7 +507,7 @@ TEST(WindowSieve, MarksExactlyTheCandidatesWithSmallFactors)
 
 // Both searches from every start in spans of 3000 values around 0, 2^32,
 // 2^63, 2^64 and random points, against the reference model: the spans
-// cover the switch to sieved, paired search at 2^32 (and the descending
+// cover the switch to the sieved, grouped search at 2^32 (and the descending
 // search's return below it), powers of two where the pairs' bit lengths
 // differ, the end of the range, and a gap of 1132 (after the prime
 // 1693182318746371) that takes a search across many windows.

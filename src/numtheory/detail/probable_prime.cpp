@@ -243,7 +243,7 @@ constexpr std::uint64_t TOP_BITS_FROM_TABLES = std::uint64_t{1} << 50;
 // right over all the bits of their exponent (n - 1 and n + 1): after the bit
 // of weight 2^i the base-2 value is 2^floor((n-1)/2^i), and the Lucas index
 // is k = floor((n+1)/2^i), which passes d and then d 2^r, where each test
-// looks (as paired_sprp.cpp does for two bases). The top six bits cost no
+// looks (as base2_group.cpp does for several moduli). The top six bits cost no
 // products for Q = -1: 2^e and the Lucas numbers V_k, V_(k+1) for k < 64
 // are exact integers below n. The ladder needs Q^k: for Q = -1 it is +-1 by the
 // parity of k and costs nothing; any other Q is carried over to Q' = 1

@@ -21,8 +21,8 @@ static_assert(SMALL_PRIMES[PRIMALITY_TRIAL_PRIMES - 1].prime == 547);
 
 // A prime search: about 22 odd candidates per search near 2^64 and only one
 // of them prime. Its window sieve costs the same four products per prime
-// whatever it finds, while each composite it removes spares half a paired
-// base-2 test; the odd primes below 550 balance the two (the remainder by
+// whatever it finds, while each composite it removes spares its share of a
+// grouped base-2 test; the odd primes below 550 balance the two (the remainder by
 // multiplication there also needs p^2 < 2^32).
 constexpr int SEARCH_TRIAL_PRIMES = 100;  // 3 .. 547
 static_assert(SMALL_PRIMES[SEARCH_TRIAL_PRIMES - 1].prime == 547);

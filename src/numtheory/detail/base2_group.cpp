@@ -1,10 +1,10 @@
-#include "numtheory/detail/paired_sprp.h"
+#include "numtheory/detail/base2_group.h"
 
 #include <array>
 #include <bit>
 #include <cstddef>
-#include <utility>
 #include <cstdint>
+#include <utility>
 
 #include "numtheory/detail/montgomery_branch_free.h"
 
@@ -13,7 +13,7 @@ namespace tovrin::numtheory::detail {
 // Miller's test (G. L. Miller, 1976; M. O. Rabin, 1980) to base 2: with
 // n - 1 = d 2^s, d odd, n passes when 2^d = +-1 or 2^(d 2^r) = -1 for some
 // 0 < r < s. Here 2^(n-1) is built left to right over all the bits of n - 1,
-// so both moduli take the same number of steps whatever their s: after the
+// so every modulus of a group takes the same number of steps whatever its s: after the
 // bit of weight 2^i the value is 2^floor((n-1) / 2^i), which is 2^d at
 // i = s and 2^(d 2^(s-i)) below it, where each chain watches for +-1 or -1.
 // Each test is one chain of dependent squarings, so a few chains side by
