@@ -376,9 +376,9 @@ TEST(ModularInverse, InversesAndCommonFactors)
         {4294967291ull, 4294967291ull * 4294967279ull, 0, 4294967291ull},
     };
     for (const auto& c : cases) {
-        std::uint64_t g = 0;
-        EXPECT_EQ(InverseModN(c.a, c.n, &g), c.inverse) << c.a << " mod " << c.n;
-        EXPECT_EQ(g, c.gcd) << c.a << " mod " << c.n;
+        const ModularInverse r = InverseModN(c.a, c.n);
+        EXPECT_EQ(r.inverse, c.inverse) << c.a << " mod " << c.n;
+        EXPECT_EQ(r.gcd, c.gcd) << c.a << " mod " << c.n;
     }
     std::mt19937_64 random(23);
     for (int i = 0; i < 2000; ++i) {
@@ -387,11 +387,10 @@ TEST(ModularInverse, InversesAndCommonFactors)
         if (a == 0) {
             continue;
         }
-        std::uint64_t g = 0;
-        const std::uint64_t inverse = InverseModN(a, n, &g);
-        EXPECT_EQ(g, reference::Gcd(a, n));
-        if (g == 1) {
-            EXPECT_EQ(static_cast<UInt128>(a) * inverse % n, 1u) << a << " mod " << n;
+        const ModularInverse r = InverseModN(a, n);
+        EXPECT_EQ(r.gcd, reference::Gcd(a, n));
+        if (r.gcd == 1) {
+            EXPECT_EQ(static_cast<UInt128>(a) * r.inverse % n, 1u) << a << " mod " << n;
         }
     }
 }

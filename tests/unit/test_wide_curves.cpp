@@ -81,10 +81,9 @@ TEST(WideCurves, MatchTheScalarCurvesResidueForResidue)
                                                              mont.Mul(babies[i].x[l], giant.z[l]));
                         const std::uint64_t zz = mont.Mul(giant.z[l], babies[i].z[l]);
                         product[l] = mont.Mul(product[l], cross);
-                        std::uint64_t g = 0;
-                        const std::uint64_t inverse = InverseModN(mont.FromForm(zz), n, &g);
-                        ASSERT_EQ(g, 1u) << n;
-                        product[l] = mont.Mul(product[l], mont.ToForm(inverse));
+                        const ModularInverse inverse = InverseModN(mont.FromForm(zz), n);
+                        ASSERT_EQ(inverse.gcd, 1u) << n;
+                        product[l] = mont.Mul(product[l], mont.ToForm(inverse.inverse));
                     }
                 }
             }

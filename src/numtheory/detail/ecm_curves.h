@@ -196,12 +196,14 @@ InversionResult DivideAll(const Arith& arith, ValueOf<Arith>* x, const ValueOf<A
 inline InversionResult InvertForm(const Montgomery& mont, std::uint64_t& form)
 {
     const std::uint64_t plain = mont.FromForm(form);
-    std::uint64_t g = mont.Modulus();
-    const std::uint64_t inversePlain = plain == 0 ? 0 : InverseModN(plain, mont.Modulus(), &g);
-    if (inversePlain == 0) {
-        return InversionResult::SharedFactor(g);
+    if (plain == 0) {
+        return InversionResult::SharedFactor(mont.Modulus());
     }
-    form = mont.ToForm(inversePlain);
+    const ModularInverse inverse = InverseModN(plain, mont.Modulus());
+    if (inverse.gcd != 1) {
+        return InversionResult::SharedFactor(inverse.gcd);
+    }
+    form = mont.ToForm(inverse.inverse);
     return InversionResult::Success();
 }
 

@@ -8,9 +8,14 @@
 
 namespace tovrin::numtheory::detail {
 
-// a^-1 mod n for 0 < a < n. When gcd(a, n) = g > 1 there is no inverse:
-// returns 0 and stores g in *gcd (also stored, as 1, on success).
-inline std::uint64_t InverseModN(std::uint64_t a, std::uint64_t n, std::uint64_t* gcd)
+// a^-1 mod n, or gcd(a, n) > 1 when there is none.
+struct ModularInverse {
+    std::uint64_t inverse;  // in [1, n) when gcd is 1, else 0
+    std::uint64_t gcd;      // gcd(a, n)
+};
+
+// For 0 < a < n.
+inline ModularInverse InverseModN(std::uint64_t a, std::uint64_t n)
 {
     std::uint64_t r0 = n;
     std::uint64_t r1 = a;
@@ -27,11 +32,10 @@ inline std::uint64_t InverseModN(std::uint64_t a, std::uint64_t n, std::uint64_t
         t1 = t2;
         oddSteps = !oddSteps;
     }
-    *gcd = r0;
     if (r0 != 1) {
-        return 0;
+        return {0, r0};
     }
-    return oddSteps ? t0 : n - t0;
+    return {oddSteps ? t0 : n - t0, 1};
 }
 
 }  // namespace tovrin::numtheory::detail
