@@ -87,45 +87,53 @@ enum class LongRun {
 }
 #endif
 
-// The digits of a plain literal. Leading zeros never change the value; a
-// run of 16 to 20 significant digits that lies within the buffer goes to
-// the SSE2 reader, any other digit by digit with an exact overflow test,
-// never past the terminator. Returns the position after the digits, or null
-// when the value exceeds 2^64 - 1.
-const char16_t* ReadDecimalDigits(const char16_t* at, [[maybe_unused]] const char16_t* wideReadEnd,
-                                  std::uint64_t* value)
+// The digits of a plain literal from *at. Leading zeros never change the
+// value; a run of 16 to 20 significant digits that lies within the buffer
+// goes to the SSE2 reader, any other digit by digit with an exact overflow
+// test, never past the terminator. Moves *at past the digits and stores the
+// value; false, with *at and the value unspecified, when the value exceeds
+// 2^64 - 1.
+bool ReadDecimalDigits(const char16_t** position, [[maybe_unused]] const char16_t* wideReadEnd, std::uint64_t* value)
 {
+    const char16_t* at = *position;
     while (*at == u'0') ++at;
 #if defined(__SSE2__)
     if (wideReadEnd - at >= SSE_UNITS) {
         const char16_t* end = nullptr;
         const LongRun run = ReadLongDecimalRun(at, value, &end);
-        if (run == LongRun::Read) return end;
-        if (run == LongRun::OutOfRange) return nullptr;
+        if (run == LongRun::Read) {
+            *position = end;
+            return true;
+        }
+        if (run == LongRun::OutOfRange) return false;
     }
 #endif
     std::uint64_t result = 0;
     for (unsigned digit = 0; (digit = static_cast<unsigned>(*at) - u'0') <= 9; ++at) {
         if (__builtin_mul_overflow(result, std::uint64_t{10}, &result) ||
             __builtin_add_overflow(result, std::uint64_t{digit}, &result)) {
-            return nullptr;
+            return false;
         }
     }
     *value = result;
-    return at;
+    *position = at;
+    return true;
 }
 
-const char16_t* ReadHexDigits(const char16_t* at, std::uint64_t* value)
+// The hexadecimal digits after "0x", as ReadDecimalDigits.
+bool ReadHexDigits(const char16_t** position, std::uint64_t* value)
 {
+    const char16_t* at = *position;
     while (*at == u'0') ++at;
     std::uint64_t result = 0;
     const char16_t* const first = at;
     for (unsigned digit = 0; (digit = HexDigitValue(*at)) < 16; ++at) {
-        if (at - first == 16) return nullptr;  // a 17th significant digit
+        if (at - first == 16) return false;  // a 17th significant digit
         result = (result << 4) | digit;
     }
     *value = result;
-    return at;
+    *position = at;
+    return true;
 }
 
 // What may follow a plain literal's digits, which end at `at`: blanks, an
@@ -160,15 +168,17 @@ bool FinishPlainLiteral(const char16_t* text, const char16_t* at, std::uint64_t 
     while (IsWhiteSpace(*at)) ++at;
 
     std::uint64_t literal = 0;
+    bool inRange = false;
     if (HasHexPrefix(at)) {
-        at = ReadHexDigits(at + 2, &literal);
+        at += 2;
+        inRange = ReadHexDigits(&at, &literal);
     } else if (IsDecimalDigit(*at)) {
-        at = ReadDecimalDigits(at, text + capacity, &literal);
+        inRange = ReadDecimalDigits(&at, text + capacity, &literal);
     } else {
         return PlainLiteral::Declined;
     }
-    return at != nullptr && FinishPlainLiteral(text, at, literal, value, radix) ? PlainLiteral::Read
-                                                                                : PlainLiteral::Declined;
+    return inRange && FinishPlainLiteral(text, at, literal, value, radix) ? PlainLiteral::Read
+                                                                          : PlainLiteral::Declined;
 }
 
 // The usual argument, a bare literal of 16 to 20 digits, needs none of the

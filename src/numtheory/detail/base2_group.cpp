@@ -73,7 +73,7 @@ void StrongProbablePrimeBase2Lockstep(const Montgomery* moduli, bool* passes)
         }
     }
     for (int k = 0; k < COUNT; ++k) {
-        passes[k] = chains[k].passes;
+        passes[k] = chains[static_cast<std::size_t>(k)].passes;
     }
 }
 

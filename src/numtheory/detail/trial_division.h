@@ -42,7 +42,10 @@ constexpr bool IsFreeOfSmallPrimes(std::uint64_t n, int first, int end)
     int i = first;
     for (; i + 4 <= end; i += 4) {
         const auto* primes = &SMALL_PRIMES[static_cast<std::size_t>(i)];
-        if (primes[0].Divides(n) | primes[1].Divides(n) | primes[2].Divides(n) | primes[3].Divides(n)) {
+        // Bitwise, so that the four tests become one branch rather than four.
+        const int divides = int{primes[0].Divides(n)} | int{primes[1].Divides(n)} | int{primes[2].Divides(n)} |
+                            int{primes[3].Divides(n)};
+        if (divides != 0) {
             return false;
         }
     }
