@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <utility>
 
-#include "numtheory/detail/montgomery.h"
 #include "numtheory/detail/base2_group.h"
+#include "numtheory/detail/montgomery.h"
 #include "numtheory/detail/probable_prime.h"
 #include "numtheory/detail/trial_division.h"
 #include "numtheory/detail/window_sieve.h"

@@ -48,6 +48,13 @@ SplitResult Found(const std::uint64_t (&g)[BATCH_VALUES], std::uint64_t n)
     return SplitResult::None();
 }
 
+// What a failed inversion found: its gcd with n is a proper divisor, or n
+// itself when a curve or point was degenerate, which splits nothing.
+SplitResult DivisorFrom(InversionResult failed, std::uint64_t n)
+{
+    return failed.commonFactor != n ? SplitResult::Of(failed.commonFactor) : SplitResult::None();
+}
+
 // Suyama's curves for the parameters firstSigma, firstSigma + 1, ...: x and
 // a24 set, or the inversion's failure (with n when a curve is degenerate).
 template <int COUNT>
@@ -81,7 +88,7 @@ SplitResult FirstLook(const Montgomery& mont, const Arith& arith)
     std::uint64_t x[BATCH_VALUES];
     std::uint64_t a24[BATCH_VALUES];
     if (const InversionResult r = SetUpCurvesFrom(mont, FIRST_SIGMA, x, a24); r.Failed()) {
-        return r.commonFactor != mont.Modulus() ? SplitResult::Of(r.commonFactor) : SplitResult::None();
+        return DivisorFrom(r, mont.Modulus());
     }
     const CurveBatch<Arith> curves(arith, a24);
     CurvePoints q;
@@ -134,8 +141,8 @@ SplitResult TryWideCurves(const Montgomery& mont, const Arith& arith, int* curve
         std::uint64_t x[WIDE_CURVES];
         std::uint64_t a24[WIDE_CURVES];
         if (const InversionResult r = SetUpCurvesFrom(mont, firstSigma, x, a24); r.Failed()) {
-            if (r.commonFactor != n) {
-                return SplitResult::Of(r.commonFactor);
+            if (const SplitResult d = DivisorFrom(r, n); d.Found()) {
+                return d;
             }
             continue;  // a degenerate curve among these
         }
@@ -145,8 +152,10 @@ SplitResult TryWideCurves(const Montgomery& mont, const Arith& arith, int* curve
         }
         WideBatchResult batch;
         const InversionResult stage2 = RunWideCurves(modulus, CLASS, x, a24, batch);
-        if (stage2.Failed() && stage2.commonFactor != n) {
-            return SplitResult::Of(stage2.commonFactor);
+        if (stage2.Failed()) {
+            if (const SplitResult d = DivisorFrom(stage2, n); d.Found()) {
+                return d;
+            }
         }
         if (const SplitResult d = FoundInBatch(mont, batch, !stage2.Failed()); d.Found()) {
             return d;
@@ -175,8 +184,8 @@ SplitResult TryCurvesWith(const Montgomery& mont, const Arith& arith, CurveWidth
         std::uint64_t x[BATCH_VALUES];
         std::uint64_t a24[BATCH_VALUES];
         if (const InversionResult r = SetUpCurvesFrom(mont, firstSigma, x, a24); r.Failed()) {
-            if (r.commonFactor != n) {
-                return SplitResult::Of(r.commonFactor);
+            if (const SplitResult d = DivisorFrom(r, n); d.Found()) {
+                return d;
             }
             continue;  // a degenerate curve among these
         }
@@ -189,8 +198,8 @@ SplitResult TryCurvesWith(const Montgomery& mont, const Arith& arith, CurveWidth
                 return d;
             }
             if (const InversionResult r = ContinueStage1<SIZE.first.b1, B1>(mont, curves, q); r.Failed()) {
-                if (r.commonFactor != n) {
-                    return SplitResult::Of(r.commonFactor);
+                if (const SplitResult d = DivisorFrom(r, n); d.Found()) {
+                    return d;
                 }
                 continue;  // the points degenerated
             }

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstddef>
 
+#include "numtheory/detail/modular_inverse.h"
 #include "numtheory/detail/montgomery_branch_free.h"
 #include "numtheory/detail/montgomery_lazy.h"
 #include "numtheory/numtheory.h"
@@ -211,21 +212,12 @@ constexpr auto NEGATED_INVERSES = [] {
 // V_k are 1 mod p for k >= 1, since V_k = V_(k-1) - Q V_(k-2) and U_k alike).
 std::uint64_t SmallInverse(std::uint64_t magnitude, std::uint64_t n)
 {
-    std::uint64_t j = 0;
-    if (magnitude < SMALL_Q_LIMIT) {
-        j = NEGATED_INVERSES[magnitude][n % magnitude];
-        if (j == magnitude) {
-            return 0;
-        }
-    } else {
-        // Reached only after dozens of D: the plain search.
-        const std::uint64_t r = n % magnitude;
-        while (j < magnitude && (r * j + 1) % magnitude != 0) {
-            ++j;
-        }
-        if (j == magnitude) {
-            return 0;
-        }
+    if (magnitude >= SMALL_Q_LIMIT) {
+        return InverseModN(magnitude, n).inverse;  // reached only after dozens of D
+    }
+    const std::uint64_t j = NEGATED_INVERSES[magnitude][n % magnitude];
+    if (j == magnitude) {
+        return 0;
     }
     // (1 + j n) / |Q| is below n: its low 64 bits are the quotient.
     const int twos = std::countr_zero(magnitude);
