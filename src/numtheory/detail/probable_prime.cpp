@@ -283,16 +283,20 @@ public:
             }
             if (Q_KIND == QKind::ONE) {
                 // g^d = 1, or g^(d 2^r) = -1
-                const bool minusOneHere = lo_ == n_ - two_ && hi_ == minusPPrime_;
+                const std::uint64_t lo = Low();
+                const std::uint64_t hi = High();
+                const bool minusOneHere = lo == n_ - two_ && hi == minusPPrime_;
                 if (i == sL) {
-                    lucasPasses = lucasPasses || (lo_ == two_ && hi_ == pPrime_) || minusOneHere;
+                    lucasPasses = lucasPasses || (lo == two_ && hi == pPrime_) || minusOneHere;
                 } else if (i < sL && i > 0) {
                     lucasPasses = lucasPasses || minusOneHere;
                 }
             } else if (i == sL) {
-                lucasPasses = lucasPasses || arith_.Add(hi_, hi_) == lo_ || lo_ == 0;  // U_d = 0 or V_d = 0
+                const std::uint64_t lo = Low();
+                const std::uint64_t hi = High();
+                lucasPasses = lucasPasses || arith_.Add(hi, hi) == lo || lo == 0;  // U_d = 0 or V_d = 0
             } else if (i < sL && i > 0) {
-                lucasPasses = lucasPasses || lo_ == 0;
+                lucasPasses = lucasPasses || Low() == 0;
             }
         }
         return base2Passes && lucasPasses;
@@ -311,26 +315,28 @@ private:
             const int i = width - 6;
             const std::uint64_t k = nPlus1 >> i;  // in [32, 63]
             x_ = mont_.ToForm(std::uint64_t{1} << (nMinus1 >> i));
-            lo_ = mont_.ToForm(LUCAS_NUMBERS[k]);
-            hi_ = mont_.ToForm(LUCAS_NUMBERS[k + 1]);
             kOdd_ = 0 - (k & 1);
+            SetPair(mont_.ToForm(LUCAS_NUMBERS[k]), mont_.ToForm(LUCAS_NUMBERS[k + 1]));
             return i - 1;
         }
         x_ = two_;  // 2^1
         if (Q_KIND == QKind::ONE) {
-            lo_ = pPrime_;                                    // V'_1 = P'
-            hi_ = arith_.MulAdd(pPrime_, pPrime_, n_ - two_);  // V'_2 = P'^2 - 2
+            odd_ = pPrime_;                                     // V'_1 = P'
+            even_ = arith_.MulAdd(pPrime_, pPrime_, n_ - two_);  // V'_2 = P'^2 - 2
         } else {
-            lo_ = one_;                       // V_1 = P
-            hi_ = mont_.Add(two_, one_);  // V_2 = P^2 - 2Q = 3
+            odd_ = one_;                   // V_1 = P
+            even_ = mont_.Add(two_, one_);  // V_2 = P^2 - 2Q = 3
         }
         kOdd_ = ~std::uint64_t{0};
         return width - 2;
     }
 
-    // The bit of weight 2^i of n - 1 and of n + 1. The Lucas pair (lo, hi) =
-    // (V_k, V_(k+1)) becomes (V_(2k), V_(2k+1)) or (V_(2k+1), V_(2k+2)) by
-    // the bit: the one product V_k V_(k+1) and the square of lo or hi.
+    // The bit of weight 2^i of n - 1 and of n + 1. The Lucas pair (V_k,
+    // V_(k+1)) becomes (V_(2k), V_(2k+1)) or (V_(2k+1), V_(2k+2)) by the bit:
+    // the one product V_k V_(k+1) and the square of V_k or V_(k+1). The pair
+    // is held by the parity of the index, not by order: the product is then
+    // always the new odd member and the square the new even one, so only the
+    // square's input is selected on the chain, and nothing after it.
     void Step(std::uint64_t nMinus1, std::uint64_t nPlus1, int i)
     {
         if (WITH_BASE2) {
@@ -340,20 +346,21 @@ private:
         const std::uint64_t bit = (nPlus1 >> i) & 1;
         std::uint64_t minusQk = 0;      // -Q^k
         std::uint64_t minusTwiceQ = 0;  // -2 Q^(k + bit), for the square
+        const std::uint64_t kOddBefore = kOdd_;
+        kOdd_ = 0 - bit;  // k is odd after a set bit
         if (Q_KIND == QKind::MINUS_ONE) {
-            // Q^j = -1 for odd j; k is odd after a set bit.
-            minusQk = Select(kOdd_, one_, n_ - one_);
-            minusTwiceQ = Select(kOdd_ ^ (0 - bit), two_, n_ - two_);
-            kOdd_ = 0 - bit;
+            // Q^j = -1 for odd j.
+            minusQk = Select(kOddBefore, one_, n_ - one_);
+            minusTwiceQ = Select(kOddBefore ^ (0 - bit), two_, n_ - two_);
         } else {
             minusQk = minusPPrime_;  // -P' Q'^k
             minusTwiceQ = n_ - two_;
         }
-        const std::uint64_t cross = arith_.MulAdd(lo_, hi_, minusQk);  // V_(2k+1) = V_k V_(k+1) - P Q^k
-        const std::uint64_t squared = Select(bit, hi_, lo_);
-        const std::uint64_t square = arith_.MulAdd(squared, squared, minusTwiceQ);
-        lo_ = Select(bit, cross, square);
-        hi_ = Select(bit, square, cross);
+        // V_(k + bit) is the even member when bit and k's parity agree.
+        const std::uint64_t squared = Select(kOddBefore ^ (0 - bit), odd_, even_);
+        const std::uint64_t cross = arith_.MulAdd(odd_, even_, minusQk);  // V_(2k+1) = V_k V_(k+1) - P Q^k
+        even_ = arith_.MulAdd(squared, squared, minusTwiceQ);             // V_(2(k+bit))
+        odd_ = cross;
     }
 
     const Montgomery& mont_;
@@ -364,9 +371,18 @@ private:
     std::uint64_t pPrime_;       // Q_KIND ONE: P' and -P'
     std::uint64_t minusPPrime_;
     std::uint64_t x_ = 0;   // the base-2 power
-    std::uint64_t lo_ = 0;  // V_k
-    std::uint64_t hi_ = 0;  // V_(k+1)
-    std::uint64_t kOdd_ = 0;  // Q = -1 only: all ones while k is odd
+    // V_k and V_(k+1) for the index k so far
+    std::uint64_t Low() const { return Select(kOdd_, odd_, even_); }
+    std::uint64_t High() const { return Select(kOdd_, even_, odd_); }
+    void SetPair(std::uint64_t low, std::uint64_t high)
+    {
+        odd_ = Select(kOdd_, low, high);
+        even_ = Select(kOdd_, high, low);
+    }
+
+    std::uint64_t odd_ = 0;   // whichever of V_k, V_(k+1) has the odd index
+    std::uint64_t even_ = 0;  // and the other
+    std::uint64_t kOdd_ = 0;  // all ones while k is odd
 };
 
 }  // namespace
