@@ -1,5 +1,6 @@
 #include "numtheory/detail/base2_group.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstddef>
@@ -40,11 +41,13 @@ struct Base2Chain {
     {
     }
 
-    // Squares (and doubles when bit i of n - 1 is set), then checks.
-    void Step(int i)
+    // Squares, and doubles when bit i of n - 1 is set.
+    void Step(int i) { x = mont.Mul(x, mont.DoubledIfSet(x, 0 - ((exponent >> i) & 1))); }
+
+    // Steps, then checks.
+    void StepAndLook(int i)
     {
-        x = mont.Mul(x, x);
-        x = Select((exponent >> i) & 1, mont.Add(x, x), x);
+        Step(i);
         if (i == s) {
             passes = passes || x == one || x == minusOne;
         } else if (i < s && i > 0) {
@@ -66,10 +69,22 @@ void StrongProbablePrimeBase2Lockstep(const Montgomery* moduli, bool* passes)
         return std::array<Base2Chain, COUNT>{Base2Chain(moduli[K])...};
     }(std::make_index_sequence<COUNT>());
     const int top = static_cast<int>(std::bit_width(chains[0].exponent)) - 1;
-    for (int i = top - 1; i >= 0; --i) {
+    int firstLook = 0;
+    for (const Base2Chain& chain : chains) {
+        firstLook = std::max(firstLook, chain.s);
+    }
+    // No chain looks above its s: the bulk of the bits run without the looks.
+    int i = top - 1;
+    for (; i > firstLook; --i) {
 #pragma GCC unroll 3
         for (Base2Chain& chain : chains) {
             chain.Step(i);
+        }
+    }
+    for (; i >= 0; --i) {
+#pragma GCC unroll 3
+        for (Base2Chain& chain : chains) {
+            chain.StepAndLook(i);
         }
     }
     for (int k = 0; k < COUNT; ++k) {

@@ -15,6 +15,13 @@
 namespace tovrin::numtheory::detail {
 
 #if defined(__x86_64__)
+// sum + addend mod 2^64, or replacement when that addition carries.
+inline std::uint64_t AddOrOnCarry(std::uint64_t sum, std::uint64_t addend, std::uint64_t replacement)
+{
+    __asm__("add %1, %0\n\tcmovc %2, %0" : "+r"(sum) : "r"(addend), "r"(replacement) : "cc");
+    return sum;
+}
+
 // a when cond is nonzero, else b.
 inline std::uint64_t Select(std::uint64_t cond, std::uint64_t a, std::uint64_t b)
 {
@@ -29,6 +36,13 @@ inline std::uint64_t SelectIfAtLeast(std::uint64_t x, std::uint64_t y, std::uint
     return b;
 }
 #else
+inline std::uint64_t AddOrOnCarry(std::uint64_t sum, std::uint64_t addend, std::uint64_t replacement)
+{
+    const std::uint64_t total = sum + addend;
+    const std::uint64_t mask = 0 - static_cast<std::uint64_t>(total < addend);
+    return total ^ ((replacement ^ total) & mask);
+}
+
 inline std::uint64_t Select(std::uint64_t cond, std::uint64_t a, std::uint64_t b)
 {
     const std::uint64_t mask = 0 - static_cast<std::uint64_t>(cond != 0);
@@ -46,6 +60,15 @@ class BranchFreeMontgomery {
 public:
     explicit BranchFreeMontgomery(const Montgomery& mont) : n_(mont.Modulus()), inverse_(mont.Inverse()) {}
 
+    // For x < n and mask all ones or zero: a factor y < 2^64 with y = 2x
+    // (mask set) or x mod n, so that Mul(x, y) is x^2, doubled by the mask,
+    // with the doubling done before the product and not after it: 2x when
+    // it fits in 64 bits, else 2x - n. Mul accepts it, since x y < n 2^64.
+    std::uint64_t DoubledIfSet(std::uint64_t x, std::uint64_t mask) const
+    {
+        return AddOrOnCarry(x, x & mask, 2 * x - n_);
+    }
+
     // a b / R + c mod n, for c < n; c joins the high half off the chain.
     std::uint64_t MulAdd(std::uint64_t a, std::uint64_t b, std::uint64_t c) const
     {
@@ -56,7 +79,17 @@ public:
         const std::uint64_t difference = highPlusC - mnHigh;
         return SelectIfAtLeast(highPlusC, mnHigh, difference, difference + n_);
     }
-    std::uint64_t Mul(std::uint64_t a, std::uint64_t b) const { return MulAdd(a, b, 0); }
+    // a b / R mod n; MulAdd with c = 0 would keep an addition of 0, which
+    // the compiler cannot see through the conditional move.
+    std::uint64_t Mul(std::uint64_t a, std::uint64_t b) const
+    {
+        const UInt128 t = static_cast<UInt128>(a) * b;
+        const std::uint64_t m = static_cast<std::uint64_t>(t) * inverse_;
+        const auto high = static_cast<std::uint64_t>(t >> 64);
+        const auto mnHigh = static_cast<std::uint64_t>((static_cast<UInt128>(m) * n_) >> 64);
+        const std::uint64_t difference = high - mnHigh;
+        return SelectIfAtLeast(high, mnHigh, difference, difference + n_);
+    }
 
     std::uint64_t Add(std::uint64_t a, std::uint64_t b) const
     {

@@ -340,8 +340,7 @@ private:
     void Step(std::uint64_t nMinus1, std::uint64_t nPlus1, int i)
     {
         if (WITH_BASE2) {
-            x_ = arith_.Mul(x_, x_);
-            x_ = Select((nMinus1 >> i) & 1, arith_.Add(x_, x_), x_);
+            x_ = arith_.Mul(x_, arith_.DoubledIfSet(x_, 0 - ((nMinus1 >> i) & 1)));
         }
         const std::uint64_t bit = (nPlus1 >> i) & 1;
         std::uint64_t minusQk = 0;      // -Q^k
