@@ -1,5 +1,7 @@
 #include "numtheory/detail/pollard_brent.h"
 
+#include <bit>
+
 #include "numtheory/detail/binary_gcd.h"
 #include "numtheory/detail/contract.h"
 #include "numtheory/detail/montgomery.h"
@@ -26,11 +28,49 @@ std::uint64_t AbsDiff(std::uint64_t a, std::uint64_t b) { return a > b ? a - b :
 
 // The walks iterate x -> x^2 + c on Montgomery forms, so the map is really
 // x -> x^2 / R + c; any such polynomial map serves rho, and differences and
-// gcds are unaffected by the factor R (coprime to n). Returns a proper
-// divisor, or n when a walk closed its cycle modulo n before splitting it.
+// gcds are unaffected by the factor R (coprime to n).
+std::uint64_t Step(const Montgomery& mont, std::uint64_t v, std::uint64_t c) { return mont.SquareAdd(v, c); }
+
+// The first gcd of a difference with n that is not 1, by one walk from its
+// start, one gcd per difference: for a product of differences that became 0
+// modulo n (both primes of n found at once) before its gcd was taken.
+std::uint64_t FirstSplitFromStart(const Montgomery& mont, std::uint64_t c)
+{
+    const std::uint64_t n = mont.Modulus();
+    std::uint64_t y = mont.One();
+    for (std::uint64_t r = 1;; r <<= 1) {
+        const std::uint64_t x = y;
+        for (std::uint64_t i = 0; i < r; ++i) {
+            y = Step(mont, y, c);
+        }
+        for (std::uint64_t i = 0; i < r; ++i) {
+            y = Step(mont, y, c);
+            const std::uint64_t g = BinaryGcd(AbsDiff(x, y), n);
+            if (g != 1) {
+                return g;
+            }
+        }
+    }
+}
+
+// A gcd costs as much as a dozen steps, and a walk rarely meets the cycle
+// of a prime p before some sqrt(p) steps, at most n^(1/4): the rounds below
+// this one (of r steps each, r a power of two) carry their product into the
+// next round without a gcd. At most one batch, so that an unbalanced n's
+// small prime is not found late.
+std::uint64_t FirstGcdRound(std::uint64_t n)
+{
+    const int quarterBits = static_cast<int>(std::bit_width(n)) / 4;
+    const std::uint64_t round = quarterBits > 3 ? std::uint64_t{1} << (quarterBits - 3) : 1;
+    return round < BATCH ? round : BATCH;
+}
+
+// Returns a proper divisor, or n when a walk closed its cycle modulo n
+// before splitting it.
 std::uint64_t RhoWalks(const Montgomery& mont, std::uint64_t firstC)
 {
     const std::uint64_t n = mont.Modulus();
+    const std::uint64_t firstGcdRound = FirstGcdRound(n);
     std::uint64_t c[WALKS];
     std::uint64_t x[WALKS];
     std::uint64_t y[WALKS];
@@ -43,7 +83,6 @@ std::uint64_t RhoWalks(const Montgomery& mont, std::uint64_t firstC)
         savedY[w] = y[w];
         product[w] = mont.One();
     }
-    auto step = [&](std::uint64_t v, int w) { return mont.SquareAdd(v, c[w]); };
 
     for (std::uint64_t r = 1;; r <<= 1) {
         for (int w = 0; w < WALKS; ++w) {
@@ -51,7 +90,7 @@ std::uint64_t RhoWalks(const Montgomery& mont, std::uint64_t firstC)
         }
         for (std::uint64_t i = 0; i < r; ++i) {
             for (int w = 0; w < WALKS; ++w) {
-                y[w] = step(y[w], w);
+                y[w] = Step(mont, y[w], c[w]);
             }
         }
         for (std::uint64_t k = 0; k < r; k += BATCH) {
@@ -61,20 +100,27 @@ std::uint64_t RhoWalks(const Montgomery& mont, std::uint64_t firstC)
             }
             for (std::uint64_t i = 0; i < steps; ++i) {
                 for (int w = 0; w < WALKS; ++w) {
-                    y[w] = step(y[w], w);
+                    y[w] = Step(mont, y[w], c[w]);
                     product[w] = mont.Mul(product[w], AbsDiff(x[w], y[w]));
                 }
+            }
+            if (r < firstGcdRound) {
+                continue;
             }
             for (int w = 0; w < WALKS; ++w) {
                 std::uint64_t g = BinaryGcd(product[w], n);
                 if (g == 1) {
                     continue;
                 }
+                if (g == n && r == firstGcdRound) {
+                    // The product spans the rounds without a gcd.
+                    return FirstSplitFromStart(mont, c[w]);
+                }
                 if (g == n) {
                     // The batch overshot (its product became 0 mod n): replay
                     // it one step at a time to find the first proper gcd.
                     do {
-                        savedY[w] = step(savedY[w], w);
+                        savedY[w] = Step(mont, savedY[w], c[w]);
                         g = BinaryGcd(AbsDiff(x[w], savedY[w]), n);
                     } while (g == 1);
                 }
