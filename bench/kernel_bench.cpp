@@ -46,6 +46,23 @@ void BM_IsPrime64_RandomOdd(benchmark::State& state)
 }
 BENCHMARK(BM_IsPrime64_RandomOdd);
 
+// The gcd of two random 64-bit values (Stein's algorithm): which operand is
+// larger at each step is a coin toss, so this is the gcd's worst case for
+// branch prediction.
+void BM_GcfOfList_RandomPairs(benchmark::State& state)
+{
+    std::mt19937_64 random(2);
+    std::vector<std::uint64_t> values(4096);
+    for (auto& v : values) {
+        v = random();
+    }
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(GcfOfList(&values[i++ & 4094], 2));
+    }
+}
+BENCHMARK(BM_GcfOfList_RandomPairs);
+
 void BM_NextPrimeFrom_NearTop(benchmark::State& state)
 {
     std::uint64_t value = 18446744073709551556ull;

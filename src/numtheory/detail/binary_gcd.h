@@ -5,6 +5,8 @@
 #include <bit>
 #include <cstdint>
 
+#include "numtheory/detail/branch_free.h"
+
 namespace tovrin::numtheory::detail {
 
 inline std::uint64_t BinaryGcd(std::uint64_t a, std::uint64_t b)
@@ -17,15 +19,19 @@ inline std::uint64_t BinaryGcd(std::uint64_t a, std::uint64_t b)
     }
     const int shift = std::countr_zero(a | b);
     a >>= std::countr_zero(a);
-    do {
-        b >>= std::countr_zero(b);
-        if (a > b) {
-            const std::uint64_t t = a;
-            a = b;
-            b = t;
-        }
-        b -= a;
-    } while (b != 0);
+    b >>= std::countr_zero(b);
+    // Both odd: gcd(a, b) = gcd(min(a, b), |b - a| / 2^k) for the 2^k that
+    // makes it odd. |b - a| and b - a mod 2^64 have the same trailing zeros,
+    // so they are counted while the minimum and the absolute value are
+    // selected; and by conditional moves, since which of the two is larger
+    // is a coin toss that a branch would mispredict half the time.
+    while (a != b) {
+        const std::uint64_t difference = b - a;
+        const int zeros = std::countr_zero(difference);
+        const std::uint64_t smaller = SelectIfAtLeast(b, a, a, b);
+        b = SelectIfAtLeast(b, a, difference, a - b) >> zeros;
+        a = smaller;
+    }
     return a << shift;
 }
 

@@ -1,60 +1,18 @@
 // Montgomery's product and sum (montgomery.h) with no branch on a value:
-// every correction and every select is a conditional move. The chains of
-// the primality tests need it: GCC turns a plain condition there (a
-// product's correction, a select by a bit of n) into a branch, which is
-// mispredicted half the time and throws away the work of every chain in
-// flight. Written out on x86-64; elsewhere the bit operations stand in,
-// at two more steps on each chain.
+// every correction and every select is a conditional move (branch_free.h).
+// The chains of the primality tests need it: GCC turns a plain condition
+// there (a product's correction, a select by a bit of n) into a branch,
+// which is mispredicted half the time and throws away the work of every
+// chain in flight.
 #pragma once
 
 #include <cstdint>
 
+#include "numtheory/detail/branch_free.h"
 #include "numtheory/detail/montgomery.h"
 #include "numtheory/detail/wide_integers.h"
 
 namespace tovrin::numtheory::detail {
-
-#if defined(__x86_64__)
-// sum + addend mod 2^64, or replacement when that addition carries.
-inline std::uint64_t AddOrOnCarry(std::uint64_t sum, std::uint64_t addend, std::uint64_t replacement)
-{
-    __asm__("add %1, %0\n\tcmovc %2, %0" : "+r"(sum) : "r"(addend), "r"(replacement) : "cc");
-    return sum;
-}
-
-// a when cond is nonzero, else b.
-inline std::uint64_t Select(std::uint64_t cond, std::uint64_t a, std::uint64_t b)
-{
-    __asm__("test %1, %1\n\tcmovnz %2, %0" : "+r"(b) : "r"(cond), "r"(a) : "cc");
-    return b;
-}
-
-// a when x >= y, else b.
-inline std::uint64_t SelectIfAtLeast(std::uint64_t x, std::uint64_t y, std::uint64_t a, std::uint64_t b)
-{
-    __asm__("cmp %2, %3\n\tcmovae %1, %0" : "+r"(b) : "r"(a), "r"(y), "r"(x) : "cc");
-    return b;
-}
-#else
-inline std::uint64_t AddOrOnCarry(std::uint64_t sum, std::uint64_t addend, std::uint64_t replacement)
-{
-    const std::uint64_t total = sum + addend;
-    const std::uint64_t mask = 0 - static_cast<std::uint64_t>(total < addend);
-    return total ^ ((replacement ^ total) & mask);
-}
-
-inline std::uint64_t Select(std::uint64_t cond, std::uint64_t a, std::uint64_t b)
-{
-    const std::uint64_t mask = 0 - static_cast<std::uint64_t>(cond != 0);
-    return b ^ ((a ^ b) & mask);
-}
-
-inline std::uint64_t SelectIfAtLeast(std::uint64_t x, std::uint64_t y, std::uint64_t a, std::uint64_t b)
-{
-    const std::uint64_t mask = 0 - static_cast<std::uint64_t>(x >= y);
-    return b ^ ((a ^ b) & mask);
-}
-#endif
 
 class BranchFreeMontgomery {
 public:
