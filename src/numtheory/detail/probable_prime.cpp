@@ -267,15 +267,18 @@ public:
         const int sL = std::countr_zero(nPlus1);
         int i = Start(nMinus1, nPlus1, std::max(s2, sL));
         // Neither test looks before bit max(s2, sL): the bulk of the bits
-        // run without the looks.
+        // run without the looks. There n - 1 and n + 1 have the same bits
+        // (n + 1 = (n - 1) + 2 carries no further than bit max(s2, sL)), so
+        // one bit serves both chains.
         for (; i > s2 && i > sL; --i) {
-            Step(nMinus1, nPlus1, i);
+            const std::uint64_t bit = (nPlus1 >> i) & 1;
+            Step(bit, bit);
         }
         const std::uint64_t minusOne = n_ - one_;
         bool base2Passes = !WITH_BASE2;
         bool lucasPasses = false;
         for (; i >= 0; --i) {
-            Step(nMinus1, nPlus1, i);
+            Step((nMinus1 >> i) & 1, (nPlus1 >> i) & 1);
             if (WITH_BASE2 && i == s2) {
                 base2Passes = base2Passes || x_ == one_ || x_ == minusOne;
             } else if (WITH_BASE2 && i < s2 && i > 0) {
@@ -331,18 +334,17 @@ private:
         return width - 2;
     }
 
-    // The bit of weight 2^i of n - 1 and of n + 1. The Lucas pair (V_k,
+    // The bits of weight 2^i of n - 1 and of n + 1. The Lucas pair (V_k,
     // V_(k+1)) becomes (V_(2k), V_(2k+1)) or (V_(2k+1), V_(2k+2)) by the bit:
     // the one product V_k V_(k+1) and the square of V_k or V_(k+1). The pair
     // is held by the parity of the index, not by order: the product is then
     // always the new odd member and the square the new even one, so only the
     // square's input is selected on the chain, and nothing after it.
-    void Step(std::uint64_t nMinus1, std::uint64_t nPlus1, int i)
+    void Step(std::uint64_t base2Bit, std::uint64_t bit)
     {
         if (WITH_BASE2) {
-            x_ = arith_.Mul(x_, arith_.DoubledIfSet(x_, 0 - ((nMinus1 >> i) & 1)));
+            x_ = arith_.Mul(x_, arith_.DoubledIfSet(x_, 0 - base2Bit));
         }
-        const std::uint64_t bit = (nPlus1 >> i) & 1;
         std::uint64_t minusQk = 0;      // -Q^k
         std::uint64_t minusTwiceQ = 0;  // -2 Q^(k + bit), for the square
         const std::uint64_t kOddBefore = kOdd_;
