@@ -31,22 +31,14 @@ public:
     std::uint64_t MulAdd(std::uint64_t a, std::uint64_t b, std::uint64_t c) const
     {
         const UInt128 t = static_cast<UInt128>(a) * b;
-        const std::uint64_t m = static_cast<std::uint64_t>(t) * inverse_;
-        const std::uint64_t highPlusC = Add(static_cast<std::uint64_t>(t >> 64), c);
-        const auto mnHigh = static_cast<std::uint64_t>((static_cast<UInt128>(m) * n_) >> 64);
-        const std::uint64_t difference = highPlusC - mnHigh;
-        return SelectIfAtLeast(highPlusC, mnHigh, difference, difference + n_);
+        return Reduce(Add(static_cast<std::uint64_t>(t >> 64), c), static_cast<std::uint64_t>(t));
     }
     // a b / R mod n; MulAdd with c = 0 would keep an addition of 0, which
     // the compiler cannot see through the conditional move.
     std::uint64_t Mul(std::uint64_t a, std::uint64_t b) const
     {
         const UInt128 t = static_cast<UInt128>(a) * b;
-        const std::uint64_t m = static_cast<std::uint64_t>(t) * inverse_;
-        const auto high = static_cast<std::uint64_t>(t >> 64);
-        const auto mnHigh = static_cast<std::uint64_t>((static_cast<UInt128>(m) * n_) >> 64);
-        const std::uint64_t difference = high - mnHigh;
-        return SelectIfAtLeast(high, mnHigh, difference, difference + n_);
+        return Reduce(static_cast<std::uint64_t>(t >> 64), static_cast<std::uint64_t>(t));
     }
 
     std::uint64_t Add(std::uint64_t a, std::uint64_t b) const
@@ -56,6 +48,17 @@ public:
     }
 
 private:
+    // (high 2^64 + low) / R mod n for high < n, by the positive-inverse
+    // reduction of montgomery.h: m n has low half `low`, so only the high
+    // halves are subtracted.
+    std::uint64_t Reduce(std::uint64_t high, std::uint64_t low) const
+    {
+        const std::uint64_t m = low * inverse_;
+        const auto mnHigh = static_cast<std::uint64_t>((static_cast<UInt128>(m) * n_) >> 64);
+        const std::uint64_t difference = high - mnHigh;
+        return SelectIfAtLeast(high, mnHigh, difference, difference + n_);
+    }
+
     std::uint64_t n_;
     std::uint64_t inverse_;
 };
