@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstddef>
 
+#include "numtheory/detail/base2_chain.h"
 #include "numtheory/detail/modular_inverse.h"
 #include "numtheory/detail/montgomery_branch_free.h"
 #include "numtheory/detail/montgomery_lazy.h"
@@ -254,7 +255,8 @@ public:
           one_(mont.One()),
           two_(mont.Add(one_, one_)),
           pPrime_(pPrime),
-          minusPPrime_(mont.Sub(0, pPrime))
+          minusPPrime_(mont.Sub(0, pPrime)),
+          base2_(mont)
     {
     }
 
@@ -274,15 +276,11 @@ public:
             const std::uint64_t bit = (nPlus1 >> i) & 1;
             Step(bit, bit);
         }
-        const std::uint64_t minusOne = n_ - one_;
-        bool base2Passes = !WITH_BASE2;
         bool lucasPasses = false;
         for (; i >= 0; --i) {
             Step((nMinus1 >> i) & 1, (nPlus1 >> i) & 1);
-            if (WITH_BASE2 && i == s2) {
-                base2Passes = base2Passes || x_ == one_ || x_ == minusOne;
-            } else if (WITH_BASE2 && i < s2 && i > 0) {
-                base2Passes = base2Passes || x_ == minusOne;
+            if (WITH_BASE2) {
+                base2_.Look(i);
             }
             if (Q_KIND == QKind::ONE) {
                 // g^d = 1, or g^(d 2^r) = -1
@@ -302,7 +300,7 @@ public:
                 lucasPasses = lucasPasses || Low() == 0;
             }
         }
-        return base2Passes && lucasPasses;
+        return (!WITH_BASE2 || base2_.passes) && lucasPasses;
     }
 
 private:
@@ -317,12 +315,11 @@ private:
         if (Q_KIND == QKind::MINUS_ONE && n_ > TOP_BITS_FROM_TABLES && lastLook < width - 6) {
             const int i = width - 6;
             const std::uint64_t k = nPlus1 >> i;  // in [32, 63]
-            x_ = mont_.ToForm(std::uint64_t{1} << (nMinus1 >> i));
+            base2_.x = mont_.ToForm(std::uint64_t{1} << (nMinus1 >> i));
             kOdd_ = 0 - (k & 1);
             SetPair(mont_.ToForm(LUCAS_NUMBERS[k]), mont_.ToForm(LUCAS_NUMBERS[k + 1]));
             return i - 1;
         }
-        x_ = two_;  // 2^1
         if (Q_KIND == QKind::ONE) {
             odd_ = pPrime_;                                     // V'_1 = P'
             even_ = arith_.MulAdd(pPrime_, pPrime_, n_ - two_);  // V'_2 = P'^2 - 2
@@ -343,7 +340,7 @@ private:
     void Step(std::uint64_t base2Bit, std::uint64_t bit)
     {
         if (WITH_BASE2) {
-            x_ = arith_.Mul(x_, arith_.DoubledIfSet(x_, 0 - base2Bit));
+            base2_.Step(base2Bit);
         }
         std::uint64_t minusQk = 0;      // -Q^k
         std::uint64_t minusTwiceQ = 0;  // -2 Q^(k + bit), for the square
@@ -371,7 +368,7 @@ private:
     std::uint64_t two_;
     std::uint64_t pPrime_;       // Q_KIND ONE: P' and -P'
     std::uint64_t minusPPrime_;
-    std::uint64_t x_ = 0;   // the base-2 power
+    Base2Chain base2_;  // starts at 2^1
     // V_k and V_(k+1) for the index k so far
     std::uint64_t Low() const { return Select(kOdd_, odd_, even_); }
     std::uint64_t High() const { return Select(kOdd_, even_, odd_); }
