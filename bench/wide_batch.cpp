@@ -1,5 +1,6 @@
 // One batch of sixteen wide curves (RunWideCurves: stage 1 and stage 2) on
-// the largest prime of each wide size class, timed alone: the best of many
+// the largest prime of each wide size class, the first batch's bounds and
+// the later batches', each timed alone: the best of many
 // short runs, so that a run another process interrupts does not count.
 // Prints the time per batch in microseconds; needs AVX-512 IFMA.
 //
@@ -21,7 +22,7 @@ using namespace tovrin::numtheory::detail;
 
 namespace {
 
-double BestBatchMicros(int sizeClass, std::uint64_t n, int runs)
+double BestBatchMicros(int sizeClass, bool opening, std::uint64_t n, int runs)
 {
     const Montgomery mont(n);
     WideCurveInputs inputs;
@@ -36,7 +37,7 @@ double BestBatchMicros(int sizeClass, std::uint64_t n, int runs)
         const auto start = std::chrono::steady_clock::now();
         for (int k = 0; k < BATCHES; ++k) {
             WideBatchResult batch;
-            const InversionResult stage2 = RunWideCurves(modulus, sizeClass, inputs.wideX, inputs.wideA24, batch);
+            const InversionResult stage2 = RunWideCurves(modulus, sizeClass, opening, inputs.wideX, inputs.wideA24, batch);
             sink += stage2.commonFactor + batch.stage2[k];
         }
         const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - start;
@@ -61,8 +62,12 @@ int main(int argc, char** argv)
             continue;
         }
         const std::uint64_t n = PreviousPrimeFrom(~std::uint64_t{0} >> (64 - size.maxBits));
-        std::printf("up to %d bits, B1/B2 %d/%d: %.2f us per batch\n", size.maxBits, size.wide.b1, size.wide.b2,
-                    BestBatchMicros(sizeClass, n, runs));
+        for (const bool opening : {true, false}) {
+            const Bounds bounds = opening ? size.wideOpening : size.wide;
+            std::printf("up to %d bits, %s batch, B1/B2 %d/%d: %.2f us per batch\n", size.maxBits,
+                        opening ? "first" : "later", bounds.b1, bounds.b2,
+                        BestBatchMicros(sizeClass, opening, n, runs));
+        }
     }
     return 0;
 }

@@ -274,6 +274,10 @@ TEST(EllipticCurves, CurvesRunPerSizeClass)
         {5559362196231803273ull, 10, 18},   // 63
         {9465270371987805481ull, 24, 34},   // 64
         {13573715975310960517ull, 46, 50},  // 64
+        // The first wide batch runs to shorter bounds than the later ones:
+        // these two need the second.
+        {2546078329510322443ull, 8, 34},    // 62
+        {17217241044575155679ull, 4, 34},   // 64
         // Two curves of one pair or batch each split n in stage 1, one by
         // either prime: only each curve's own stage-1 gcd finds them.
         {690786865829519ull, 6, 6},        // 50

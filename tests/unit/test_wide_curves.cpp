@@ -49,7 +49,7 @@ TEST(WideCurves, MatchTheScalarCurvesResidueForResidue)
         const std::uint64_t(&x)[WIDE_CURVES] = inputs.x;
         const std::uint64_t(&a24)[WIDE_CURVES] = inputs.a24;
         WideBatchResult wide{};
-        ASSERT_FALSE(RunWideCurves(MakeWideModulus(mont), CLASS_64, inputs.wideX, inputs.wideA24, wide).Failed()) << n;
+        ASSERT_FALSE(RunWideCurves(MakeWideModulus(mont), CLASS_64, false, inputs.wideX, inputs.wideA24, wide).Failed()) << n;
 
         for (int pair = 0; pair < WIDE_CURVES / BATCH_VALUES; ++pair) {
             const std::uint64_t pairX[BATCH_VALUES] = {x[BATCH_VALUES * pair], x[BATCH_VALUES * pair + 1]};

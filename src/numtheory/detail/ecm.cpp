@@ -151,7 +151,7 @@ SplitResult TryWideCurves(const Montgomery& mont, const Arith& arith, int* curve
             a24[i] = mont.Mul(a24[i], modulus.rModN);
         }
         WideBatchResult batch;
-        const InversionResult stage2 = RunWideCurves(modulus, CLASS, x, a24, batch);
+        const InversionResult stage2 = RunWideCurves(modulus, CLASS, b == 0, x, a24, batch);
         if (stage2.Failed()) {
             if (const SplitResult d = DivisorFrom(stage2, n); d.Found()) {
                 return d;

@@ -177,7 +177,7 @@ InversionResult RunWideStage2(const CurveBatch<WideMontgomery>& curves, const Wi
     return InversionResult::Success();
 }
 
-template <SizeClass SIZE>
+template <Bounds BOUNDS>
 InversionResult RunBatch(const WideModulus& modulus, const std::uint64_t (&x)[WIDE_CURVES],
                          const std::uint64_t (&a24)[WIDE_CURVES], WideBatchResult& result)
 {
@@ -190,22 +190,24 @@ InversionResult RunBatch(const WideModulus& modulus, const std::uint64_t (&x)[WI
         constants[l] = arith.Load(a24 + l * WIDE_LANE_RESIDUES);
     }
     const CurveBatch<WideMontgomery> curves(arith, constants);
-    const WidePoints q = Ladder(curves, start, Stage1Multiplier<1, SIZE.wide.b1>::K);
+    const WidePoints q = Ladder(curves, start, Stage1Multiplier<1, BOUNDS.b1>::K);
     StoreAll(arith, modulus.n, q.z, result.stage1Z);
-    return RunWideStage2<SIZE.wide.b1, SIZE.wide.b2>(curves, modulus, q, result);
+    return RunWideStage2<BOUNDS.b1, BOUNDS.b2>(curves, modulus, q, result);
 }
 
 template <int I>
-InversionResult RunForClass(const WideModulus& modulus, int sizeClass, const std::uint64_t (&x)[WIDE_CURVES],
-                            const std::uint64_t (&a24)[WIDE_CURVES], WideBatchResult& result)
+InversionResult RunForClass(const WideModulus& modulus, int sizeClass, bool opening,
+                            const std::uint64_t (&x)[WIDE_CURVES], const std::uint64_t (&a24)[WIDE_CURVES],
+                            WideBatchResult& result)
 {
     if constexpr (I + 1 < SIZE_CLASS_COUNT) {
         if (sizeClass != I) {
-            return RunForClass<I + 1>(modulus, sizeClass, x, a24, result);
+            return RunForClass<I + 1>(modulus, sizeClass, opening, x, a24, result);
         }
     }
     if constexpr (SIZE_CLASSES[I].wide.b1 != 0) {
-        return RunBatch<SIZE_CLASSES[I]>(modulus, x, a24, result);
+        return opening ? RunBatch<SIZE_CLASSES[I].wideOpening>(modulus, x, a24, result)
+                       : RunBatch<SIZE_CLASSES[I].wide>(modulus, x, a24, result);
     } else {
         return InversionResult::SharedFactor(modulus.n);  // not a wide class: the driver never asks
     }
@@ -213,11 +215,12 @@ InversionResult RunForClass(const WideModulus& modulus, int sizeClass, const std
 
 }  // namespace
 
-InversionResult RunWideCurves(const WideModulus& modulus, int sizeClass, const std::uint64_t (&x)[WIDE_CURVES],
-                              const std::uint64_t (&a24)[WIDE_CURVES], WideBatchResult& result)
+InversionResult RunWideCurves(const WideModulus& modulus, int sizeClass, bool opening,
+                              const std::uint64_t (&x)[WIDE_CURVES], const std::uint64_t (&a24)[WIDE_CURVES],
+                              WideBatchResult& result)
 {
     TOVRIN_PRECONDITION(WideCurvesAvailable());
-    return RunForClass<0>(modulus, sizeClass, x, a24, result);
+    return RunForClass<0>(modulus, sizeClass, opening, x, a24, result);
 }
 
 }  // namespace tovrin::numtheory::detail
