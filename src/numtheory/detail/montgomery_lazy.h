@@ -43,6 +43,10 @@ public:
     }
     std::uint64_t Square(std::uint64_t a) const { return Mul(a, a); }
 
+    // a^2 / 2^64 + c mod n in [0, 3n), for a < 4n and c < n: only good as a
+    // factor of Mul, or as the input of the next SquareAdd (rho's step).
+    std::uint64_t SquareAdd(std::uint64_t a, std::uint64_t c) const { return Mul(a, a) + c; }
+
     // For a, b < 2n: a sum below 4n and a difference in (0, 4n), both only
     // good as factors of Mul.
     std::uint64_t Add(std::uint64_t a, std::uint64_t b) const { return a + b; }

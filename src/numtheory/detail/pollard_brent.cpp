@@ -5,6 +5,7 @@
 #include "numtheory/detail/binary_gcd.h"
 #include "numtheory/detail/contract.h"
 #include "numtheory/detail/montgomery.h"
+#include "numtheory/detail/montgomery_lazy.h"
 #include "numtheory/numtheory.h"
 
 namespace tovrin::numtheory::detail {
@@ -28,13 +29,21 @@ std::uint64_t AbsDiff(std::uint64_t a, std::uint64_t b) { return a > b ? a - b :
 
 // The walks iterate x -> x^2 + c on Montgomery forms, so the map is really
 // x -> x^2 / R + c; any such polynomial map serves rho, and differences and
-// gcds are unaffected by the factor R (coprime to n).
-std::uint64_t Step(const Montgomery& mont, std::uint64_t v, std::uint64_t c) { return mont.SquareAdd(v, c); }
+// gcds are unaffected by the factor R (coprime to n). On the lazy
+// arithmetic (below 2^60) a value may exceed its residue by a multiple of n:
+// the walk visits the same residues, and a difference and a product keep
+// their residues too, so every gcd, and the divisor found, is the same.
+template <typename Arith>
+std::uint64_t Step(const Arith& arith, std::uint64_t v, std::uint64_t c)
+{
+    return arith.SquareAdd(v, c);
+}
 
 // The first gcd of a difference with n that is not 1, by one walk from its
 // start, one gcd per difference: for a product of differences that became 0
 // modulo n (both primes of n found at once) before its gcd was taken.
-std::uint64_t FirstSplitFromStart(const Montgomery& mont, std::uint64_t c)
+template <typename Arith>
+std::uint64_t FirstSplitFromStart(const Arith& mont, std::uint64_t c)
 {
     const std::uint64_t n = mont.Modulus();
     std::uint64_t y = mont.One();
@@ -67,7 +76,8 @@ std::uint64_t FirstGcdRound(std::uint64_t n)
 
 // Returns a proper divisor, or n when a walk closed its cycle modulo n
 // before splitting it.
-std::uint64_t RhoWalks(const Montgomery& mont, std::uint64_t firstC)
+template <typename Arith>
+std::uint64_t RhoWalks(const Arith& mont, std::uint64_t firstC)
 {
     const std::uint64_t n = mont.Modulus();
     const std::uint64_t firstGcdRound = FirstGcdRound(n);
@@ -130,18 +140,29 @@ std::uint64_t RhoWalks(const Montgomery& mont, std::uint64_t firstC)
     }
 }
 
+// Walks with c = 1, 2, ... until one splits n.
+template <typename Arith>
+std::uint64_t FindFactorWith(const Arith& arith)
+{
+    const std::uint64_t n = arith.Modulus();
+    for (std::uint64_t c = 1;; c += WALKS) {
+        const std::uint64_t g = RhoWalks(arith, c);
+        if (g != n) {
+            return g;
+        }
+    }
+}
+
 }  // namespace
 
 std::uint64_t FindFactorPollardBrent(std::uint64_t n)
 {
     TOVRIN_PRECONDITION(n % 2 == 1 && n > 8 && IsPrime64(n) == 0);
     const Montgomery mont(n);
-    for (std::uint64_t c = 1;; c += WALKS) {
-        const std::uint64_t g = RhoWalks(mont, c);
-        if (g != n) {
-            return g;
-        }
+    if (n < LazyMontgomery::MODULUS_LIMIT) {
+        return FindFactorWith(LazyMontgomery(mont));
     }
+    return FindFactorWith(mont);
 }
 
 }  // namespace tovrin::numtheory::detail
