@@ -328,6 +328,14 @@ TEST(EllipticCurves, LazyArithmeticMatchesMontgomery)
                 ASSERT_EQ(reduced(lazy.Mul(4 * n - 1, sum)), mont.Mul(n - 1, mont.Add(reduced(a), reduced(b))));
             }
         }
+        // Rho's step, whose results (below 3n) are its next inputs.
+        for (const std::uint64_t a : {picks[2], picks[5], picks[6], 3 * n - 1}) {
+            for (const std::uint64_t c : {std::uint64_t{1}, n - 1}) {
+                const std::uint64_t step = lazy.SquareAdd(a, c);
+                ASSERT_LT(step, 3 * n) << a << "^2 + " << c << " mod " << n;
+                ASSERT_EQ(reduced(step), mont.SquareAdd(reduced(a), c)) << a << "^2 + " << c << " mod " << n;
+            }
+        }
     }
 }
 
