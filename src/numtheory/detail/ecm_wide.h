@@ -30,9 +30,10 @@ struct WideBatchResult {
 // (ecm_bounds.h; only the classes with wide curves), those of the first
 // batch (wideOpening) when opening and those of the later ones otherwise,
 // on the curves with starting points (x[i] : 1) and constants a24[i], given
-// as residues times 2^104 mod n. On success every result is set; when stage 2's points could not be
-// brought to Z = 1, it fails with the gcd of n and their product, and only
-// stage1Z is set. Call only when WideCurvesAvailable().
+// as residues times 2^104 mod n. On success every result is set; when stage
+// 2's points could not be brought to Z = 1, it fails with the gcd of n and
+// their product, and only stage1Z is set. Call only when
+// WideCurvesAvailable().
 InversionResult RunWideCurves(const WideModulus& modulus, int sizeClass, bool opening,
                               const std::uint64_t (&x)[WIDE_CURVES], const std::uint64_t (&a24)[WIDE_CURVES],
                               WideBatchResult& result);

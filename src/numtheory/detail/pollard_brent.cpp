@@ -43,17 +43,17 @@ std::uint64_t Step(const Arith& arith, std::uint64_t v, std::uint64_t c)
 // start, one gcd per difference: for a product of differences that became 0
 // modulo n (both primes of n found at once) before its gcd was taken.
 template <typename Arith>
-std::uint64_t FirstSplitFromStart(const Arith& mont, std::uint64_t c)
+std::uint64_t FirstSplitFromStart(const Arith& arith, std::uint64_t c)
 {
-    const std::uint64_t n = mont.Modulus();
-    std::uint64_t y = mont.One();
+    const std::uint64_t n = arith.Modulus();
+    std::uint64_t y = arith.One();
     for (std::uint64_t r = 1;; r <<= 1) {
         const std::uint64_t x = y;
         for (std::uint64_t i = 0; i < r; ++i) {
-            y = Step(mont, y, c);
+            y = Step(arith, y, c);
         }
         for (std::uint64_t i = 0; i < r; ++i) {
-            y = Step(mont, y, c);
+            y = Step(arith, y, c);
             const std::uint64_t g = BinaryGcd(AbsDiff(x, y), n);
             if (g != 1) {
                 return g;
@@ -77,9 +77,9 @@ std::uint64_t FirstGcdRound(std::uint64_t n)
 // Returns a proper divisor, or n when a walk closed its cycle modulo n
 // before splitting it.
 template <typename Arith>
-std::uint64_t RhoWalks(const Arith& mont, std::uint64_t firstC)
+std::uint64_t RhoWalks(const Arith& arith, std::uint64_t firstC)
 {
-    const std::uint64_t n = mont.Modulus();
+    const std::uint64_t n = arith.Modulus();
     const std::uint64_t firstGcdRound = FirstGcdRound(n);
     std::uint64_t c[WALKS];
     std::uint64_t x[WALKS];
@@ -88,10 +88,10 @@ std::uint64_t RhoWalks(const Arith& mont, std::uint64_t firstC)
     std::uint64_t product[WALKS];
     for (int w = 0; w < WALKS; ++w) {
         c[w] = firstC + static_cast<std::uint64_t>(w);
-        y[w] = mont.One();
+        y[w] = arith.One();
         x[w] = y[w];
         savedY[w] = y[w];
-        product[w] = mont.One();
+        product[w] = arith.One();
     }
 
     for (std::uint64_t r = 1;; r <<= 1) {
@@ -100,7 +100,7 @@ std::uint64_t RhoWalks(const Arith& mont, std::uint64_t firstC)
         }
         for (std::uint64_t i = 0; i < r; ++i) {
             for (int w = 0; w < WALKS; ++w) {
-                y[w] = Step(mont, y[w], c[w]);
+                y[w] = Step(arith, y[w], c[w]);
             }
         }
         for (std::uint64_t k = 0; k < r; k += BATCH) {
@@ -110,8 +110,8 @@ std::uint64_t RhoWalks(const Arith& mont, std::uint64_t firstC)
             }
             for (std::uint64_t i = 0; i < steps; ++i) {
                 for (int w = 0; w < WALKS; ++w) {
-                    y[w] = Step(mont, y[w], c[w]);
-                    product[w] = mont.Mul(product[w], AbsDiff(x[w], y[w]));
+                    y[w] = Step(arith, y[w], c[w]);
+                    product[w] = arith.Mul(product[w], AbsDiff(x[w], y[w]));
                 }
             }
             if (r < firstGcdRound) {
@@ -124,13 +124,13 @@ std::uint64_t RhoWalks(const Arith& mont, std::uint64_t firstC)
                 }
                 if (g == n && r == firstGcdRound) {
                     // The product spans the rounds without a gcd.
-                    return FirstSplitFromStart(mont, c[w]);
+                    return FirstSplitFromStart(arith, c[w]);
                 }
                 if (g == n) {
                     // The batch overshot (its product became 0 mod n): replay
                     // it one step at a time to find the first proper gcd.
                     do {
-                        savedY[w] = Step(mont, savedY[w], c[w]);
+                        savedY[w] = Step(arith, savedY[w], c[w]);
                         g = BinaryGcd(AbsDiff(x[w], savedY[w]), n);
                     } while (g == 1);
                 }
