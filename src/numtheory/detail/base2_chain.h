@@ -36,9 +36,9 @@ struct Base2Chain {
     {
     }
 
-    // Squares, and doubles when bit (0 or 1, the bit of n - 1 stepped over)
-    // is set.
-    void Step(std::uint64_t bit) { x = mont.Mul(x, mont.DoubledIfSet(x, 0 - bit)); }
+    // Squares, and doubles when the bit of n - 1 stepped over is set: mask is
+    // all ones for a set bit and zero for a clear one.
+    void Step(std::uint64_t mask) { x = mont.Mul(x, mont.DoubledIfSet(x, mask)); }
 
     // After the step over bit i: watches for the test's values.
     void Look(int i)

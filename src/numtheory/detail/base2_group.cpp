@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "numtheory/detail/base2_chain.h"
+#include "numtheory/detail/branch_free.h"
 
 namespace tovrin::numtheory::detail {
 
@@ -31,17 +32,24 @@ void StrongProbablePrimeBase2Lockstep(const Montgomery* moduli, bool* passes)
         firstLook = std::max(firstLook, chain.s);
     }
     // No chain looks above its s: the bulk of the bits run without the looks.
+    // Their bits come off the top of shifted copies (TopBitMask).
     int i = top - 1;
+    std::array<std::uint64_t, COUNT> bits{};
+    for (int k = 0; k < COUNT; ++k) {
+        bits[static_cast<std::size_t>(k)] = chains[static_cast<std::size_t>(k)].exponent << (63 - i);
+    }
     for (; i > firstLook; --i) {
 #pragma GCC unroll 3
-        for (Base2Chain& chain : chains) {
-            chain.Step((chain.exponent >> i) & 1);
+        for (int k = 0; k < COUNT; ++k) {
+            std::uint64_t& window = bits[static_cast<std::size_t>(k)];
+            chains[static_cast<std::size_t>(k)].Step(TopBitMask(window));
+            window <<= 1;
         }
     }
     for (; i >= 0; --i) {
 #pragma GCC unroll 3
         for (Base2Chain& chain : chains) {
-            chain.Step((chain.exponent >> i) & 1);
+            chain.Step(0 - ((chain.exponent >> i) & 1));
             chain.Look(i);
         }
     }

@@ -40,6 +40,7 @@ public:
     std::uint64_t Modulus() const { return n_; }
     std::uint64_t One() const { return one_; }
     std::uint64_t Inverse() const { return inverse_; }  // n^-1 mod 2^64
+    std::uint64_t RSquared() const { return rSquared_; }  // R^2 mod n, the form of R
 
     // T * 2^-64 mod n, for T < n * 2^64; the result is in [0, n).
     std::uint64_t Reduce(UInt128 t) const

@@ -33,6 +33,18 @@ public:
         const UInt128 t = static_cast<UInt128>(a) * b;
         return Reduce(Add(static_cast<std::uint64_t>(t >> 64), c), static_cast<std::uint64_t>(t));
     }
+    // The same with c given as cR = c R mod n, the Montgomery form of the
+    // form: cR / R = c, so it joins the product before the reduction, one
+    // 128-bit addition in place of a corrected one, and a b + cR < n^2 + n
+    // <= n 2^64 as the reduction asks.
+    std::uint64_t MulAddScaled(std::uint64_t a, std::uint64_t b, std::uint64_t cR) const
+    {
+        const UInt128 t = static_cast<UInt128>(a) * b;
+        auto high = static_cast<std::uint64_t>(t >> 64);
+        auto low = static_cast<std::uint64_t>(t);
+        AddToDouble(high, low, cR);
+        return Reduce(high, low);
+    }
     // a b / R mod n; MulAdd with c = 0 would keep an addition of 0, which
     // the compiler cannot see through the conditional move.
     std::uint64_t Mul(std::uint64_t a, std::uint64_t b) const
@@ -55,8 +67,9 @@ private:
     {
         const std::uint64_t m = low * inverse_;
         const auto mnHigh = static_cast<std::uint64_t>((static_cast<UInt128>(m) * n_) >> 64);
-        const std::uint64_t difference = high - mnHigh;
-        return SelectIfAtLeast(high, mnHigh, difference, difference + n_);
+        // high + n is ready long before m n: the correction is then no
+        // longer a step after the difference.
+        return SubtractOrOnBorrow(high, mnHigh, high + n_);
     }
 
     std::uint64_t n_;

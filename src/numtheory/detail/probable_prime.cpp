@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "numtheory/detail/base2_chain.h"
+#include "numtheory/detail/branch_free.h"
 #include "numtheory/detail/modular_inverse.h"
 #include "numtheory/detail/montgomery_branch_free.h"
 #include "numtheory/detail/montgomery_lazy.h"
@@ -256,6 +257,11 @@ public:
           two_(mont.Add(one_, one_)),
           pPrime_(pPrime),
           minusPPrime_(mont.Sub(0, pPrime)),
+          oneScaled_(mont.RSquared()),
+          minusOneScaled_(mont.Sub(0, oneScaled_)),
+          twoScaled_(mont.Add(oneScaled_, oneScaled_)),
+          minusTwoScaled_(mont.Sub(0, twoScaled_)),
+          minusPPrimeScaled_(Q_KIND == QKind::ONE ? mont.ToForm(minusPPrime_) : 0),
           base2_(mont)
     {
     }
@@ -272,13 +278,16 @@ public:
         // run without the looks. There n - 1 and n + 1 have the same bits
         // (n + 1 = (n - 1) + 2 carries no further than bit max(s2, sL)), so
         // one bit serves both chains.
+        // The bits come off the top of a shifted copy (TopBitMask).
+        std::uint64_t bits = nPlus1 << (63 - i);
         for (; i > s2 && i > sL; --i) {
-            const std::uint64_t bit = (nPlus1 >> i) & 1;
-            Step(bit, bit);
+            const std::uint64_t mask = TopBitMask(bits);
+            bits <<= 1;
+            Step(mask, mask);
         }
         bool lucasPasses = false;
         for (; i >= 0; --i) {
-            Step((nMinus1 >> i) & 1, (nPlus1 >> i) & 1);
+            Step(0 - ((nMinus1 >> i) & 1), 0 - ((nPlus1 >> i) & 1));
             if (WITH_BASE2) {
                 base2_.Look(i);
             }
@@ -337,27 +346,30 @@ private:
     // is held by the parity of the index, not by order: the product is then
     // always the new odd member and the square the new even one, so only the
     // square's input is selected on the chain, and nothing after it.
-    void Step(std::uint64_t base2Bit, std::uint64_t bit)
+    // The bits come as masks: all ones for a set bit, zero for a clear one.
+    void Step(std::uint64_t base2Mask, std::uint64_t mask)
     {
         if (WITH_BASE2) {
-            base2_.Step(base2Bit);
+            base2_.Step(base2Mask);
         }
-        std::uint64_t minusQk = 0;      // -Q^k
+        // The terms added, as forms of the forms (MulAddScaled).
+        std::uint64_t minusQk = 0;      // -P Q^k
         std::uint64_t minusTwiceQ = 0;  // -2 Q^(k + bit), for the square
         const std::uint64_t kOddBefore = kOdd_;
-        kOdd_ = 0 - bit;  // k is odd after a set bit
+        kOdd_ = mask;  // k is odd after a set bit
+        const std::uint64_t parityAgrees = kOddBefore ^ mask;
         if (Q_KIND == QKind::MINUS_ONE) {
             // Q^j = -1 for odd j.
-            minusQk = Select(kOddBefore, one_, n_ - one_);
-            minusTwiceQ = Select(kOddBefore ^ (0 - bit), two_, n_ - two_);
+            minusQk = Select(kOddBefore, oneScaled_, minusOneScaled_);
+            minusTwiceQ = Select(parityAgrees, twoScaled_, minusTwoScaled_);
         } else {
-            minusQk = minusPPrime_;  // -P' Q'^k
-            minusTwiceQ = n_ - two_;
+            minusQk = minusPPrimeScaled_;  // -P' Q'^k
+            minusTwiceQ = minusTwoScaled_;
         }
         // V_(k + bit) is the even member when bit and k's parity agree.
-        const std::uint64_t squared = Select(kOddBefore ^ (0 - bit), odd_, even_);
-        const std::uint64_t cross = arith_.MulAdd(odd_, even_, minusQk);  // V_(2k+1) = V_k V_(k+1) - P Q^k
-        even_ = arith_.MulAdd(squared, squared, minusTwiceQ);             // V_(2(k+bit))
+        const std::uint64_t squared = Select(parityAgrees, odd_, even_);
+        const std::uint64_t cross = arith_.MulAddScaled(odd_, even_, minusQk);  // V_(2k+1) = V_k V_(k+1) - P Q^k
+        even_ = arith_.MulAddScaled(squared, squared, minusTwiceQ);             // V_(2(k+bit))
         odd_ = cross;
     }
 
@@ -368,6 +380,13 @@ private:
     std::uint64_t two_;
     std::uint64_t pPrime_;       // Q_KIND ONE: P' and -P'
     std::uint64_t minusPPrime_;
+    // 1, -1, 2, -2 and -P' times R^2: the forms of the forms, which the
+    // steps add before their reductions.
+    std::uint64_t oneScaled_;
+    std::uint64_t minusOneScaled_;
+    std::uint64_t twoScaled_;
+    std::uint64_t minusTwoScaled_;
+    std::uint64_t minusPPrimeScaled_;
     Base2Chain base2_;  // starts at 2^1
     // V_k and V_(k+1) for the index k so far
     std::uint64_t Low() const { return Select(kOdd_, odd_, even_); }
