@@ -32,8 +32,8 @@ public:
     explicit Montgomery(std::uint64_t oddModulus)
         : n_(oddModulus),
           inverse_(InverseMod2To64(oddModulus)),
-          one_((0 - oddModulus) % oddModulus),
-          rSquared_(static_cast<std::uint64_t>(static_cast<UInt128>(one_) * one_ % oddModulus))
+          one_(ROne(oddModulus)),
+          rSquared_(RemainderOfProduct(one_, one_, oddModulus))
     {
     }
 
@@ -98,6 +98,25 @@ public:
     }
 
 private:
+    // R mod n: above 2^63, 2^64 - n itself, with no division.
+    static std::uint64_t ROne(std::uint64_t n) { return n >> 63 != 0 ? 0 - n : (0 - n) % n; }
+
+    // a b mod n for a, b < n: the quotient fits in 64 bits, so one hardware
+    // division does, where the 128-bit remainder would be a library call.
+    static std::uint64_t RemainderOfProduct(std::uint64_t a, std::uint64_t b, std::uint64_t n)
+    {
+#if defined(__x86_64__)
+        std::uint64_t high = 0;
+        std::uint64_t low = 0;
+        __asm__("mulq %3" : "=a"(low), "=d"(high) : "a"(a), "rm"(b) : "cc");
+        std::uint64_t quotient = 0;
+        __asm__("divq %4" : "=a"(quotient), "=d"(high) : "a"(low), "d"(high), "rm"(n) : "cc");
+        return high;
+#else
+        return static_cast<std::uint64_t>(static_cast<UInt128>(a) * b % n);
+#endif
+    }
+
     std::uint64_t n_;
     std::uint64_t inverse_;
     std::uint64_t one_;
