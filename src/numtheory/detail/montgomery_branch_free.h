@@ -27,16 +27,10 @@ public:
         return AddOrOnCarry(x, x & mask, 2 * x - n_);
     }
 
-    // a b / R + c mod n, for c < n; c joins the high half off the chain.
-    std::uint64_t MulAdd(std::uint64_t a, std::uint64_t b, std::uint64_t c) const
-    {
-        const UInt128 t = static_cast<UInt128>(a) * b;
-        return Reduce(Add(static_cast<std::uint64_t>(t >> 64), c), static_cast<std::uint64_t>(t));
-    }
-    // The same with c given as cR = c R mod n, the Montgomery form of the
-    // form: cR / R = c, so it joins the product before the reduction, one
-    // 128-bit addition in place of a corrected one, and a b + cR < n^2 + n
-    // <= n 2^64 as the reduction asks.
+    // a b / R + c mod n, for c < n given as cR = c R mod n, the Montgomery
+    // form of the form: cR / R = c, so it joins the product before the
+    // reduction, one 128-bit addition in place of a corrected one, and
+    // a b + cR < n^2 + n <= n 2^64 as the reduction asks.
     std::uint64_t MulAddScaled(std::uint64_t a, std::uint64_t b, std::uint64_t cR) const
     {
         const UInt128 t = static_cast<UInt128>(a) * b;
@@ -45,8 +39,8 @@ public:
         AddToDouble(high, low, cR);
         return Reduce(high, low);
     }
-    // a b / R mod n; MulAdd with c = 0 would keep an addition of 0, which
-    // the compiler cannot see through the conditional move.
+    // a b / R mod n; MulAddScaled with cR = 0 would keep an addition of 0,
+    // which the compiler cannot see through the asm.
     std::uint64_t Mul(std::uint64_t a, std::uint64_t b) const
     {
         const UInt128 t = static_cast<UInt128>(a) * b;

@@ -24,7 +24,7 @@ class LazyMontgomery {
 public:
     // For odd moduli below 2^60.
     explicit LazyMontgomery(const Montgomery& mont)
-        : n_(mont.Modulus()), twoN_(2 * mont.Modulus()), inverse_(InverseMod2To64(mont.Modulus())), one_(mont.One())
+        : n_(mont.Modulus()), twoN_(2 * mont.Modulus()), inverse_(mont.Inverse()), one_(mont.One())
     {
     }
 

@@ -330,8 +330,8 @@ private:
             return i - 1;
         }
         if (Q_KIND == QKind::ONE) {
-            odd_ = pPrime_;                                     // V'_1 = P'
-            even_ = arith_.MulAdd(pPrime_, pPrime_, n_ - two_);  // V'_2 = P'^2 - 2
+            odd_ = pPrime_;                                                  // V'_1 = P'
+            even_ = arith_.MulAddScaled(pPrime_, pPrime_, minusTwoScaled_);  // V'_2 = P'^2 - 2
         } else {
             odd_ = one_;                   // V_1 = P
             even_ = mont_.Add(two_, one_);  // V_2 = P^2 - 2Q = 3
