@@ -174,14 +174,19 @@ SplitResult TryCurvesWith(const Montgomery& mont, const Arith& arith, CurveWidth
         }
         const CurveBatch<Arith> curves(arith, a24);
         CurvePoints q;
-        if (c == 0) {
-            // A short look to the first level's bounds, then stage 1 goes on
-            // to B1 from where it stopped.
-            if (const SplitResult d = LookWith<SIZE.first>(mont, curves, x, q); d.Found()) {
-                return d;
+        bool continued = false;
+        if constexpr (SIZE.first.b1 != 0) {
+            if (c == 0) {
+                // A short look to the first level's bounds, then stage 1 goes
+                // on to B1 from where it stopped.
+                if (const SplitResult d = LookWith<SIZE.first>(mont, curves, x, q); d.Found()) {
+                    return d;
+                }
+                q = ContinueStage1<SIZE.first.b1, B1>(curves, q);
+                continued = true;
             }
-            q = ContinueStage1<SIZE.first.b1, B1>(curves, q);
-        } else {
+        }
+        if (!continued) {
             q = RunStage1<B1>(curves, x);
         }
         std::uint64_t g[BATCH_VALUES];

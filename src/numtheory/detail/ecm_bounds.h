@@ -10,10 +10,10 @@ struct Bounds {
 };
 
 // Per size of n: the bounds of the first pair of curves' short first level
-// and those of every curve. The first level is a cheap look for the
-// factors of 11 to 22 bits that a random value's cofactor often has; when
-// it finds nothing only its stage 2 is lost, since stage 1 is continued to
-// the full B1. Each row's bounds are those with the fewest processor
+// ({0, 0} for none) and those of every curve. The first level is a cheap
+// look for the factors of 11 to 22 bits that a random value's cofactor
+// often has; when it finds nothing only its stage 2 is lost, since stage 1
+// is continued to the full B1. Each row's bounds are those with the fewest processor
 // instructions per split (curves needed times instructions per curve) on
 // products of two primes of half its size, and the first level's on random
 // values; near the optimum the cost is flat, within a few percent over a
@@ -77,7 +77,11 @@ constexpr SizeClass SIZE_CLASSES[] = {
     // 1.04 = 0.78 of what batches at 175/12000 alone cost (1.04 of one).
     // 85/5000 costs about the same and 125/8000 more, while 70/4000 needs
     // a fourth batch more often.
-    {64, {25, 1000}, {175, 12000}, {50, 3000}, {100, 6000}, {175, 12000}},
+    // No scalar first level here: it costs every product of two primes 4%
+    // of its instructions, eight times what it spares a random value on
+    // average, so the slowest inputs paid for the quick ones
+    // (bench/README.md).
+    {64, {0, 0}, {175, 12000}, {50, 3000}, {100, 6000}, {175, 12000}},
 };
 constexpr int SIZE_CLASS_COUNT = sizeof(SIZE_CLASSES) / sizeof(SIZE_CLASSES[0]);
 
