@@ -18,6 +18,7 @@ namespace {
 // trial division would take for composites (each divides itself).
 constexpr std::uint64_t LOOKUP_LIMIT = 1024;
 static_assert(SMALL_PRIMES[PRIMALITY_TRIAL_PRIMES - 1].prime < LOOKUP_LIMIT);
+static_assert(SMALL_PRIMES[PRIMALITY_TRIAL_PRIMES_WIDE - 1].prime < LOOKUP_LIMIT);
 
 // Bit v % 64 of word v / 64 set when v < LOOKUP_LIMIT is prime.
 constexpr std::array<std::uint64_t, LOOKUP_LIMIT / 64> MakePrimeBits()
@@ -56,11 +57,17 @@ int IsPrime64(std::uint64_t value)
     if (value < LOOKUP_LIMIT) {
         return static_cast<int>((PRIME_BITS[static_cast<std::size_t>(value / 64)] >> (value % 64)) & 1);
     }
-    if (HasFactorAmongFirstPrimes(value) ||
-        FirstDividingPrimeFastest(value, FIRST_TRIAL_PRIMES, PRIMALITY_TRIAL_PRIMES) < PRIMALITY_TRIAL_PRIMES) {
+    if (HasFactorAmongFirstPrimes(value)) {
         return 0;
     }
-    if (value < TrialPrimeSquare(PRIMALITY_TRIAL_PRIMES)) {
+    const bool wide = WideDivisionAvailable();
+    const int depth = wide ? PRIMALITY_TRIAL_PRIMES_WIDE : PRIMALITY_TRIAL_PRIMES;
+    const int dividing = wide ? FirstDividingPrimeWide(value, FIRST_TRIAL_PRIMES, depth)
+                              : FirstDividingPrime(value, FIRST_TRIAL_PRIMES, depth);
+    if (dividing < depth) {
+        return 0;
+    }
+    if (value < TrialPrimeSquare(depth)) {
         return 1;
     }
     return IsPrimeOddAbove61(value) ? 1 : 0;

@@ -135,9 +135,10 @@ TEST(IsPrime64, MatchesTrialDivisionOnRanges)
         std::uint64_t first;
         std::uint64_t count;
     } ranges[] = {
-        {0, 200000},                   // every small value, all trial primes
-        {557ull * 557 - 1000, 2000},   // across the square of the first prime past trial division
-        {4294967296ull - 3000, 6000},  // across the switch of test at 2^32
+        {0, 200000},                    // every small value, all trial primes
+        {557ull * 557 - 1000, 2000},    // across the square of the first prime past trial division
+        {1013ull * 1013 - 1000, 2000},  // the same where trial division goes on to 1009 (AVX-512 DQ)
+        {4294967296ull - 3000, 6000},   // across the switch of test at 2^32
         {(std::uint64_t{1} << 40) - 500, 1000},
     };
     for (const auto& r : ranges) {
@@ -174,6 +175,7 @@ TEST(IsPrime64, RejectsHardComposites)
         4759123141ull,  // to bases 2, 7, 61
         2205967,        // 743 x 2969, to bases 2, 61: below 2^32 with no factor up to 547,
         2284453,        // 1069 x 2137, to bases 2, 7, 67: so only base 7 or 61 rejects them
+        9006401,        // 1733 x 5197, to bases 2, 61, with no factor up to 1009 either
         2152302898747ull,
         3474749660383ull,        // to bases 2 .. 11, 2 .. 13
         341550071728321ull,      // to bases 2 .. 19

@@ -75,8 +75,9 @@ TEST(TrialDivision, WideMatchesScalarOnEveryRange)
             ranges.emplace_back(first, end);
         }
     }
-    for (const auto& range : {std::pair{8, 100}, std::pair{0, 170}, std::pair{170, SMALL_PRIME_COUNT},
-                             std::pair{555, SMALL_PRIME_COUNT}, std::pair{0, SMALL_PRIME_COUNT}}) {
+    for (const auto& range : {std::pair{8, PRIMALITY_TRIAL_PRIMES}, std::pair{8, PRIMALITY_TRIAL_PRIMES_WIDE},
+                              std::pair{0, 170}, std::pair{170, SMALL_PRIME_COUNT},
+                              std::pair{555, SMALL_PRIME_COUNT}, std::pair{0, SMALL_PRIME_COUNT}}) {
         ranges.push_back(range);
     }
     for (const std::uint64_t n : values) {

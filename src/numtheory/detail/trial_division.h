@@ -19,6 +19,14 @@ namespace tovrin::numtheory::detail {
 constexpr int PRIMALITY_TRIAL_PRIMES = 100;  // 3 .. 547
 static_assert(SMALL_PRIMES[PRIMALITY_TRIAL_PRIMES - 1].prime == 547);
 
+// The same balance where eight primes cost one vector product (AVX-512 DQ,
+// wide_trial_division.h): each round of 32 primes then costs a prime little
+// more than a product, and the odd primes below 1010 (five whole rounds
+// after the first eight primes) spare random values more BPSW tests than
+// they cost primes (bench/README.md).
+constexpr int PRIMALITY_TRIAL_PRIMES_WIDE = 168;  // 3 .. 1009
+static_assert(SMALL_PRIMES[PRIMALITY_TRIAL_PRIMES_WIDE - 1].prime == 1009);
+
 // A prime search: about 22 odd candidates per search near 2^64 and only one
 // of them prime. Its window sieve costs the same four products per prime
 // whatever it finds, while each composite it removes spares its share of a
