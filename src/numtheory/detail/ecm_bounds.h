@@ -13,11 +13,11 @@ struct Bounds {
 // ({0, 0} for none) and those of every curve. The first level is a cheap
 // look for the factors of 11 to 22 bits that a random value's cofactor
 // often has; when it finds nothing only its stage 2 is lost, since stage 1
-// is continued to the full B1. Each row's bounds are those with the fewest processor
-// instructions per split (curves needed times instructions per curve) on
-// products of two primes of half its size, and the first level's on random
-// values; near the optimum the cost is flat, within a few percent over a
-// wide range of B1 and B2. The measurements are in bench/README.md.
+// is continued to the full B1. Each row's bounds are those with the fewest
+// processor instructions per split (curves needed times instructions per
+// curve) on products of two primes of half its size, and the first level's
+// on random values; near the optimum the cost is flat, within a few percent
+// over a wide range of B1 and B2. The measurements are in bench/README.md.
 //
 // Above 56 bits, where products of two primes need the most curves, the
 // curves after the first pair run sixteen at a time when the processor

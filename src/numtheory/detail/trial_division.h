@@ -20,10 +20,10 @@ constexpr int PRIMALITY_TRIAL_PRIMES = 100;  // 3 .. 547
 static_assert(SMALL_PRIMES[PRIMALITY_TRIAL_PRIMES - 1].prime == 547);
 
 // The same balance where eight primes cost one vector product (AVX-512 DQ,
-// wide_trial_division.h): each round of 32 primes then costs a prime little
-// more than a product, and the odd primes below 1010 (five whole rounds
-// after the first eight primes) spare random values more BPSW tests than
-// they cost primes (bench/README.md).
+// wide_trial_division.h): a prime, which passes every round of 32 primes,
+// then pays little more than a product a round, and the odd primes below
+// 1010 (five whole rounds after the first eight primes) spare random values
+// more BPSW tests than they cost primes (bench/README.md).
 constexpr int PRIMALITY_TRIAL_PRIMES_WIDE = 168;  // 3 .. 1009
 static_assert(SMALL_PRIMES[PRIMALITY_TRIAL_PRIMES_WIDE - 1].prime == 1009);
 
