@@ -6,9 +6,10 @@
 //
 // Two ways to k P. The scalar curves follow PRAC chains, one prime at a time
 // (ecm_chains.h): about 8.4 products a bit of k. The wide curves keep the
-// Montgomery ladder over k's bits, 10 products a bit: its addition and
-// doubling are independent, which the wide products' longer latency needs
-// more than it needs fewer products (bench/README.md, "Stage 1 by chains").
+// Montgomery ladder over k's bits, 10 products a bit: in their batches the
+// chains measured within the noise of it, the fewer products offset by
+// steps that wait on the one before (bench/README.md, "Where the curves'
+// time goes on this processor").
 //
 // Contract: RunStage1 and Ladder take starting points (x : 1) in Arith's
 // forms and return k P with any Z; ContinueStage1 takes a point from an
