@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "args/error_report.h"
+#include "args/long_literal.h"
 #include "args/messages.h"
 #include "args/result_writer.h"
 #include "args/value_arg.h"
@@ -21,14 +22,21 @@ struct SingleValue {
 
 // The steps every single-value function shares: a null buffer gives 1, the
 // argument is read (a non-zero status has been reported and goes back to the
-// host unchanged), then compute writes the result or reports.
+// host unchanged), then compute writes the result or reports. A bare long
+// literal, the usual argument, is read here, inline: the computation's first
+// branches wait on its value, which then comes in a register rather than
+// through GetValueArg's store and this function's load.
 template <typename Compute>
 int RunSingleValue(HostChar* hostBuffer, Compute compute)
 {
     if (hostBuffer == nullptr) return 1;
     char16_t* buffer = FromHost(hostBuffer);
     SingleValue argument;
-    if (int status = GetValueArg(buffer, MAX_ARG_LEN, &argument.value, &argument.radix); status != 0) return status;
+    if (!ReadBareLongLiteral(buffer, MAX_ARG_LEN, &argument.value)) {
+        if (int status = GetValueArg(buffer, MAX_ARG_LEN, &argument.value, &argument.radix); status != 0) {
+            return status;
+        }
+    }
     return compute(buffer, argument);
 }
 

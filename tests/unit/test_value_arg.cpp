@@ -6,6 +6,7 @@
 #include <random>
 #include <string>
 
+#include "args/long_literal.h"
 #include "args/result_writer.h"
 #include "args/value_arg.h"
 #include "args/value_readers.h"
@@ -216,7 +217,18 @@ TEST(GetValueArg, ReadsEveryTextAsTrimSuffixAndConversionSay)
             EXPECT_EQ(fastRadix, expectedStatus == 0 ? expectedRadix : static_cast<OutputRadix>(9))
                 << where << ", fast reader";
         };
+        // The single-value functions' inline reader takes only a bare literal
+        // of 16 to 20 significant digits, and only where it may read wide.
+        const bool bareLong = expectedStatus == 0 && text.size() >= 16 && text.size() <= 20 && text[0] != u'0' &&
+                              std::all_of(text.begin(), text.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; });
+        const auto expectBareReader = [&](const char16_t* buffer, std::size_t capacity) {
+            std::uint64_t bareValue = 12345;
+            const bool read = ReadBareLongLiteral(buffer, capacity, &bareValue);
+            EXPECT_EQ(read, bareLong && capacity >= 24) << where << ", bare reader, capacity " << capacity;
+            EXPECT_EQ(bareValue, read ? expectedValue : 12345) << where << ", bare reader";
+        };
         expectFastReader(text.c_str(), 0);
+        expectBareReader(text.c_str(), 0);
         ASSERT_EQ(status, expectedStatus) << where;
         EXPECT_EQ(value, expectedValue) << where;
         EXPECT_EQ(radix, expectedRadix) << where;
@@ -239,6 +251,7 @@ TEST(GetValueArg, ReadsEveryTextAsTrimSuffixAndConversionSay)
         EXPECT_EQ(value, expectedValue) << where;
         EXPECT_EQ(radix, expectedRadix) << where;
         expectFastReader(exact.get(), text.size() + 1);
+        expectBareReader(exact.get(), text.size() + 1);
 
         // And in a host-sized buffer whose units past the terminator hold
         // digits and terminators left from earlier texts: the wide reads see
@@ -253,6 +266,7 @@ TEST(GetValueArg, ReadsEveryTextAsTrimSuffixAndConversionSay)
         EXPECT_EQ(value, expectedValue) << where;
         EXPECT_EQ(radix, expectedRadix) << where;
         expectFastReader(stale.data(), MAX_ARG_LEN);
+        expectBareReader(stale.data(), MAX_ARG_LEN);
     }
 }
 
