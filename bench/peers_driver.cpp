@@ -198,20 +198,50 @@ int OpCode(const std::string& name)
 // forwarded to a load it does not wholly contain (bench/README.md).
 constexpr std::size_t EXPORT_RING = 8;
 
-void CopyText(char16_t* to, const std::u16string& text)
+// The texts in rows of TEXT_ROW units, terminator and zeros after, so that
+// every copy moves the same 48 bytes with three inline 16-byte moves: the
+// host's writing of the argument is not the export's cost, and a call to
+// the C library's memcpy and a division for the ring's index took about as
+// long as the text layer itself (bench/README.md).
+constexpr std::size_t TEXT_ROW = 32;
+constexpr std::size_t COPIED_UNITS = 24;  // the longest text, 20 digits, and its terminator fit
+
+struct TextRows {
+    std::vector<char16_t> units;
+    std::vector<std::size_t> lengths;  // without the terminator
+    const char16_t* Row(std::size_t i) const { return units.data() + i * TEXT_ROW; }
+};
+
+TextRows LayOutTexts(const std::vector<std::uint64_t>& values)
 {
-    std::memcpy(to, text.c_str(), (text.size() + 1) * sizeof(char16_t));
+    TextRows rows{std::vector<char16_t>(values.size() * TEXT_ROW, u'\0'), {}};
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const std::string s = std::to_string(values[i]);
+        std::copy(s.begin(), s.end(), rows.units.begin() + static_cast<std::ptrdiff_t>(i * TEXT_ROW));
+        rows.lengths.push_back(s.size());
+    }
+    return rows;
+}
+
+void CopyText(char16_t* to, const char16_t* row)
+{
+    std::memcpy(to, row, COPIED_UNITS * sizeof(char16_t));  // a constant size: inlined
+}
+
+// The text and its terminator alone, with the C library's memcpy (two
+// 32-byte stores for 33 to 64 bytes), which the text layer's 16-byte loads
+// cannot take their data from while the stores are pending: the worst case.
+void CopyTextExactly(char16_t* to, const TextRows& texts, std::size_t i)
+{
+    const std::size_t bytes = (texts.lengths[i] + 1) * sizeof(char16_t);
+    std::memcpy(to, texts.Row(i), bytes);
 }
 
 int RunTime(const std::string& opName, const char* path, int rounds)
 {
     const int op = OpCode(opName);
     const std::vector<std::uint64_t> values = ReadValues(path);
-    std::vector<std::u16string> texts;
-    for (const std::uint64_t v : values) {
-        const std::string s = std::to_string(v);
-        texts.emplace_back(s.begin(), s.end());
-    }
+    const TextRows texts = LayOutTexts(values);
     int (*const exported)(HostChar*) = op == 0 ? f_isprime : op == 1 ? f_prime : f_factors;
     static char16_t buffer[MAX_ARG_LEN];
     static char16_t ring[EXPORT_RING][MAX_ARG_LEN];
@@ -230,20 +260,22 @@ int RunTime(const std::string& opName, const char* path, int rounds)
     for (int round = 1; round <= rounds; ++round) {
         const double kernel = TimeCalls(values, 0.2, [op](std::uint64_t v) { return KernelCall(op, v); });
         const double exportedTime = TimePerValue(values.size(), 0.2, [&] {
-            const std::size_t count = texts.size();
-            for (std::size_t i = 0; i < EXPORT_RING; ++i) CopyText(ring[i], texts[i % count]);
+            const std::size_t count = values.size();
+            for (std::size_t i = 0; i < EXPORT_RING; ++i) CopyText(ring[i], texts.Row(i % count));
             std::uint64_t sum = 0;
+            std::size_t ahead = EXPORT_RING % count;  // (i + EXPORT_RING) % count, without a division
             for (std::size_t i = 0; i < count; ++i) {
                 char16_t* slot = ring[i % EXPORT_RING];
                 sum += static_cast<std::uint64_t>(exported(ToHost(slot))) + slot[0];
-                CopyText(slot, texts[(i + EXPORT_RING) % count]);
+                CopyText(slot, texts.Row(ahead));
+                ahead = ahead + 1 == count ? 0 : ahead + 1;
             }
             g_sink = sum;
         });
         const double justWrittenTime = TimePerValue(values.size(), 0.2, [&] {
             std::uint64_t sum = 0;
-            for (const std::u16string& t : texts) {
-                CopyText(buffer, t);
+            for (std::size_t i = 0; i < values.size(); ++i) {
+                CopyTextExactly(buffer, texts, i);
                 sum += static_cast<std::uint64_t>(exported(ToHost(buffer))) + buffer[0];
             }
             g_sink = sum;
