@@ -4,7 +4,6 @@
 // general reader (general_value.cpp).
 #include "args/value_arg.h"
 
-#include <bit>
 #include <cstddef>
 
 #include "args/long_literal.h"
