@@ -249,8 +249,9 @@ TEST(EllipticCurves, ProperDivisorOrNothing)
 // to its count on both sides of each class boundary, on both widths (with
 // the wide curves, the first pair's look and then whole batches of
 // sixteen). A method that got slower without getting wrong (a bound or a
-// boundary moved, a step of the ladder lost, stage 1's gcd not consulted
-// when stage 2 finds both primes at once) runs other counts. Without
+// boundary moved, a step of the ladder lost, stage 1's gcd or a running
+// product's not consulted when stage 2 finds both primes at once) runs
+// other counts. Without
 // AVX-512 IFMA the widest curves are the scalar ones.
 TEST(EllipticCurves, CurvesRunPerSizeClass)
 {
@@ -259,8 +260,8 @@ TEST(EllipticCurves, CurvesRunPerSizeClass)
         int scalar;
         int wide;
     } cases[] = {
-        {908361265781ull, 12, 12},          // 40 bits
-        {43147595140201ull, 14, 14},        // 46
+        {908361265781ull, 4, 4},            // 40 bits
+        {43147595140201ull, 12, 12},        // 46
         {77498743597553ull, 10, 10},        // 47
         {773641822356661ull, 14, 14},       // 50
         {1271663866212931ull, 8, 8},        // 51
@@ -273,7 +274,7 @@ TEST(EllipticCurves, CurvesRunPerSizeClass)
         {2921264522672744621ull, 12, 50},   // 62
         {5654977291037772161ull, 10, 18},   // 63
         {17847788039821568113ull, 22, 34},  // 64
-        {15940682859083494261ull, 38, 50},  // 64
+        {15940682859083494261ull, 28, 50},  // 64
         // The first wide batch runs to shorter bounds than the later ones:
         // these two need the second.
         {2522359731615638737ull, 4, 34},    // 62

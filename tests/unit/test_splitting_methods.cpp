@@ -71,6 +71,22 @@ TEST(EllipticCurves, SplitOtherShapes)
     }
 }
 
+// A curve whose stage 2 finds both primes of n at once has n as its gcd and
+// would split nothing; about one curve in a hundred does so on products of
+// two 32-bit primes. Stage 1 and each of stage 2's two running products,
+// taken alone, often hold only one of the primes. In the scalar curves'
+// sequence, 12256249180369040947 = 3283020071 x 3733223957 meets such a
+// curve among its first twelve; the first curve smooth modulo only one of
+// them is its 80th.
+TEST(EllipticCurves, SplitWhatOneCurveFindsAllAtOnce)
+{
+    constexpr std::uint64_t n = 12256249180369040947ull;
+    int curves = 0;
+    const std::uint64_t d = FindFactorEcm(n, &curves, CurveWidth::SCALAR).divisor;
+    ASSERT_TRUE(d > 1 && d < n && n % d == 0) << d;
+    EXPECT_LE(curves, 12);
+}
+
 // A prime has no proper divisor: every curve runs both stages and the
 // answer is "none", so that the caller's fallback decides.
 TEST(EllipticCurves, NothingForPrimes)

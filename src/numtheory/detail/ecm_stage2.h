@@ -15,9 +15,9 @@
 // brings its own inversion of the totals and its own loop over the pairs.
 // RunStage2 (the scalar curves) takes Q on BATCH_VALUES curves (any Z) and stores in g[l]
 // the gcd of n with what curve l accumulated: 1 when it found nothing, a
-// proper divisor, or n when it found every factor at once (or stage 1
-// already had, which it then reports as stage 1's gcd). The prime pairs
-// are chosen at compile time for each pair of bounds.
+// proper divisor, or n when it found every factor at once and no part of
+// its work (stage 1, or half of the pairs) found only some of them. The
+// prime pairs are chosen at compile time for each pair of bounds.
 #pragma once
 
 #include <bit>
@@ -260,6 +260,21 @@ InversionResult NormaliseStage2Points(const CurveBatch<Arith>& curves, const Cur
     return InversionResult::Success();
 }
 
+// A curve's gcd when its whole stage 2 product found every factor of n at
+// once: stage 1's Z, then each running product alone (each holds about
+// half of the pairs, and the first starts with Z), may hold only some of
+// them. About one curve in a hundred on products of two 32-bit primes
+// overshoots so, and the parts split two in three of those; the rest give n.
+inline std::uint64_t OvershotSplit(std::uint64_t n, std::uint64_t stage1Z, const std::uint64_t (&running)[2])
+{
+    for (const std::uint64_t part : {stage1Z, running[0], running[1]}) {
+        if (const std::uint64_t g = BinaryGcd(part, n); g != 1 && g != n) {
+            return g;
+        }
+    }
+    return n;
+}
+
 // Stage 2 from Q = kP on BATCH_VALUES curves, to the bounds B1 and B2.
 template <int B1, int B2, typename Arith>
 void RunStage2(const Montgomery& mont, const CurveBatch<Arith>& curves, const CurvePoints& q,
@@ -351,7 +366,7 @@ void RunStage2(const Montgomery& mont, const CurveBatch<Arith>& curves, const Cu
     for (int l = 0; l < BATCH_VALUES; ++l) {
         g[l] = BinaryGcd(curveProduct[l], n);
         if (g[l] == n) {
-            g[l] = BinaryGcd(q.z[l], n);  // stage 2 overshot: did stage 1 split n?
+            g[l] = OvershotSplit(n, q.z[l], product[l]);
         }
     }
 }
