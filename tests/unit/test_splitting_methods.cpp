@@ -73,18 +73,26 @@ TEST(EllipticCurves, SplitOtherShapes)
 
 // A curve whose stage 2 finds both primes of n at once has n as its gcd and
 // would split nothing; about one curve in a hundred does so on products of
-// two 32-bit primes. Stage 1 and each of stage 2's two running products,
-// taken alone, often hold only one of the primes. In the scalar curves'
-// sequence, 12256249180369040947 = 3283020071 x 3733223957 meets such a
-// curve among its first twelve; the first curve smooth modulo only one of
-// them is its 80th.
+// two 32-bit primes. Its pairs are then taken again with a gcd after each
+// giant step. Each of these products meets such a curve before any curve
+// that finds only one of its primes (the scalar curves' sequence is fixed;
+// without the second look, the 80th, the 12th and the 10th curve).
 TEST(EllipticCurves, SplitWhatOneCurveFindsAllAtOnce)
 {
-    constexpr std::uint64_t n = 12256249180369040947ull;
-    int curves = 0;
-    const std::uint64_t d = FindFactorEcm(n, &curves, CurveWidth::SCALAR).divisor;
-    ASSERT_TRUE(d > 1 && d < n && n % d == 0) << d;
-    EXPECT_LE(curves, 12);
+    const struct {
+        std::uint64_t n;
+        int curves;
+    } cases[] = {
+        {12256249180369040947ull, 12},  // 3283020071 x 3733223957
+        {9564701370015225493ull, 2},    // 2400957227 x 3983703359
+        {780657737151823ull, 2},        // 27079531 x 28828333, 50 bits
+    };
+    for (const auto& c : cases) {
+        int curves = 0;
+        const std::uint64_t d = FindFactorEcm(c.n, &curves, CurveWidth::SCALAR).divisor;
+        ASSERT_TRUE(d > 1 && d < c.n && c.n % d == 0) << c.n << " gave " << d;
+        EXPECT_EQ(curves, c.curves) << c.n;
+    }
 }
 
 // A prime has no proper divisor: every curve runs both stages and the

@@ -194,6 +194,13 @@ SplitResult TryCurvesWith(const Montgomery& mont, const Arith& arith, CurveWidth
         if (const SplitResult d = Found(g, n); d.Found()) {
             return d;
         }
+        if (g[0] == n || g[1] == n) {  // a curve found both primes at once
+            static_assert(BATCH_VALUES == 2);
+            SplitByGiantSteps<B1, B2>(mont, curves, q, g);
+            if (const SplitResult d = Found(g, n); d.Found()) {
+                return d;
+            }
+        }
     }
     return SplitResult::None();
 }

@@ -15,9 +15,9 @@
 // brings its own inversion of the totals and its own loop over the pairs.
 // RunStage2 (the scalar curves) takes Q on BATCH_VALUES curves (any Z) and stores in g[l]
 // the gcd of n with what curve l accumulated: 1 when it found nothing, a
-// proper divisor, or n when it found every factor at once and no part of
-// its work (stage 1, or half of the pairs) found only some of them. The
-// prime pairs are chosen at compile time for each pair of bounds.
+// proper divisor, or n when it found every factor at once (or stage 1's
+// gcd, when stage 1 alone split n); SplitByGiantSteps then looks again.
+// The prime pairs are chosen at compile time for each pair of bounds.
 #pragma once
 
 #include <bit>
@@ -260,19 +260,44 @@ InversionResult NormaliseStage2Points(const CurveBatch<Arith>& curves, const Cur
     return InversionResult::Success();
 }
 
-// A curve's gcd when its whole stage 2 product found every factor of n at
-// once: stage 1's Z, then each running product alone (each holds about
-// half of the pairs, and the first starts with Z), may hold only some of
-// them. About one curve in a hundred on products of two 32-bit primes
-// overshoots so, and the parts split two in three of those; the rest give n.
-inline std::uint64_t OvershotSplit(std::uint64_t n, std::uint64_t stage1Z, const std::uint64_t (&running)[2])
+// For the curves with g[l] = n after RunStage2, whose stage 2 found both
+// primes of n at once: the pairs once more, now with a gcd after each
+// giant step, which splits n unless one giant step holds both. About one
+// curve in a hundred on products of two 32-bit primes needs this, and then
+// mostly on its own (the other curve of its pair found nothing), so the
+// cost of stage 2 again is of little account. It is kept out of RunStage2,
+// whose code the compiler otherwise lays out worse (bench/README.md).
+template <int B1, int B2, typename Arith>
+[[gnu::noinline]] void SplitByGiantSteps(const Montgomery& mont, const CurveBatch<Arith>& curves,
+                                         const CurvePoints& q, std::uint64_t (&g)[BATCH_VALUES])
 {
-    for (const std::uint64_t part : {stage1Z, running[0], running[1]}) {
-        if (const std::uint64_t g = BinaryGcd(part, n); g != 1 && g != n) {
-            return g;
+    constexpr int BABY_COUNT = Stage2Plan<B1, B2>::BABY_COUNT;
+    const Arith& arith = curves.Arithmetic();
+    const std::uint64_t n = mont.Modulus();
+    const auto pairs = [&](const auto& x, int firstGiant, int count) {
+        for (int m = firstGiant; m < firstGiant + count; ++m) {
+            for (int l = 0; l < BATCH_VALUES; ++l) {
+                if (g[l] != n) {
+                    continue;
+                }
+                const std::uint64_t giantX = x[l][BABY_COUNT + m - firstGiant];
+                std::uint64_t product = arith.One();
+                for (BabyMask bits = Stage2Tables<B1, B2>::PLAN.masks[m]; bits != 0; bits &= bits - 1) {
+                    product = arith.Mul(product, arith.Sub(giantX, x[l][std::countr_zero(bits)]));
+                }
+                if (const std::uint64_t d = BinaryGcd(product, n); d != 1) {
+                    g[l] = d;  // n again only when this giant step holds both primes
+                }
+            }
         }
-    }
-    return n;
+    };
+    const auto invertTotals = [&mont](std::uint64_t (&totals)[BATCH_VALUES]) {
+        std::uint64_t scratch[BATCH_VALUES];
+        return InvertAll(mont, totals, scratch, BATCH_VALUES);
+    };
+    // The same points as in RunStage2: where its inversion failed, this one
+    // fails alike and leaves g as it is.
+    NormaliseStage2Points<B1, B2, Stage2Plan<B1, B2>::GIANTS>(curves, q, invertTotals, pairs);
 }
 
 // Stage 2 from Q = kP on BATCH_VALUES curves, to the bounds B1 and B2.
@@ -366,7 +391,11 @@ void RunStage2(const Montgomery& mont, const CurveBatch<Arith>& curves, const Cu
     for (int l = 0; l < BATCH_VALUES; ++l) {
         g[l] = BinaryGcd(curveProduct[l], n);
         if (g[l] == n) {
-            g[l] = OvershotSplit(n, q.z[l], product[l]);
+            // Stage 2 overshot: did stage 1 split n on its own? If not, the
+            // caller may take the pairs again (SplitByGiantSteps).
+            if (const std::uint64_t stage1 = BinaryGcd(q.z[l], n); stage1 != 1) {
+                g[l] = stage1;
+            }
         }
     }
 }
