@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -138,7 +139,11 @@ std::vector<Case> Cases()
     // The scalar curves above 56 bits, where the export takes the wide ones
     // whenever the processor has them: the whole factorization on the
     // scalar curves, under a frame the size of what the export puts above it.
-    for (const std::uint64_t n : HARDEST_WIDE) {
+    // 12256249180369040947 splits in stage 2's second look (SplitByGiantSteps),
+    // a frame of its own.
+    std::vector<std::uint64_t> hardestScalar(std::begin(HARDEST_WIDE), std::end(HARDEST_WIDE));
+    hardestScalar.push_back(12256249180369040947ull);
+    for (const std::uint64_t n : hardestScalar) {
         cases.push_back({"scalar curves above 56 bits (under 8 KB)", "FactorizeWith(" + std::to_string(n) + ", SCALAR)",
                          [n] {
                              volatile unsigned char exportFrames[8 * 1024];
