@@ -88,6 +88,16 @@ enum class LongRun {
     *end = at + 16 + tailCount;
     return LongRun::Read;
 }
+
+// The same run at the very start of a text in a buffer of capacity units:
+// Shorter, with nothing read, unless the text starts with a significant
+// digit and SSE_UNITS units from it lie within the buffer.
+[[gnu::always_inline]] inline LongRun ReadLeadingLongRun(const char16_t* text, std::size_t capacity,
+                                                         std::uint64_t* value, const char16_t** end)
+{
+    if (capacity < long_literal::SSE_UNITS || static_cast<unsigned>(text[0]) - u'1' > 8) return LongRun::Shorter;
+    return ReadLongDecimalRun(text, value, end);
+}
 #endif
 
 // True, with *value stored, when the text is exactly a decimal literal of
@@ -99,13 +109,11 @@ enum class LongRun {
                                                        [[maybe_unused]] std::uint64_t* value)
 {
 #if defined(__SSE2__)
-    if (capacity >= long_literal::SSE_UNITS && static_cast<unsigned>(text[0]) - u'1' <= 8) {
-        std::uint64_t literal = 0;
-        const char16_t* end = nullptr;
-        if (ReadLongDecimalRun(text, &literal, &end) == LongRun::Read && *end == 0) {
-            *value = literal;
-            return true;
-        }
+    std::uint64_t literal = 0;
+    const char16_t* end = nullptr;
+    if (ReadLeadingLongRun(text, capacity, &literal, &end) == LongRun::Read && *end == 0) {
+        *value = literal;
+        return true;
     }
 #endif
     return false;

@@ -114,19 +114,16 @@ bool FinishPlainLiteral(const char16_t* text, const char16_t* at, std::uint64_t 
                                                                   std::uint64_t* value, OutputRadix* radix)
 {
 #if defined(__SSE2__)
-    if (capacity >= long_literal::SSE_UNITS && static_cast<unsigned>(text[0]) - u'1' <= 8) {
-        std::uint64_t literal = 0;
-        const char16_t* end = nullptr;
-        const LongRun run = ReadLongDecimalRun(text, &literal, &end);
-        if (run == LongRun::Read && *end == 0) {
-            *value = literal;
-            return PlainLiteral::Read;
-        }
-        if (run != LongRun::Shorter) {
-            return run == LongRun::Read && FinishPlainLiteral(text, end, literal, value, radix)
-                       ? PlainLiteral::Read
-                       : PlainLiteral::Declined;
-        }
+    std::uint64_t literal = 0;
+    const char16_t* end = nullptr;
+    const LongRun run = ReadLeadingLongRun(text, capacity, &literal, &end);
+    if (run == LongRun::Read && *end == 0) {
+        *value = literal;
+        return PlainLiteral::Read;
+    }
+    if (run != LongRun::Shorter) {
+        return run == LongRun::Read && FinishPlainLiteral(text, end, literal, value, radix) ? PlainLiteral::Read
+                                                                                            : PlainLiteral::Declined;
     }
 #endif
     return ReadOtherPlainLiteral(text, capacity, value, radix);

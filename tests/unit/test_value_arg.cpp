@@ -11,6 +11,7 @@
 #include "args/value_arg.h"
 #include "args/value_readers.h"
 #include "common/limits.h"
+#include "common/text.h"
 #include "support/host_double.h"
 
 namespace {
@@ -220,7 +221,7 @@ TEST(GetValueArg, ReadsEveryTextAsTrimSuffixAndConversionSay)
         // The single-value functions' inline reader takes only a bare literal
         // of 16 to 20 significant digits, and only where it may read wide.
         const bool bareLong = expectedStatus == 0 && text.size() >= 16 && text.size() <= 20 && text[0] != u'0' &&
-                              std::all_of(text.begin(), text.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; });
+                              std::all_of(text.begin(), text.end(), IsDecimalDigit);
         const auto expectBareReader = [&](const char16_t* buffer, std::size_t capacity) {
             std::uint64_t bareValue = 12345;
             const bool read = ReadBareLongLiteral(buffer, capacity, &bareValue);
