@@ -249,10 +249,9 @@ TEST(EllipticCurves, ProperDivisorOrNothing)
 // to its count on both sides of each class boundary, on both widths (with
 // the wide curves, the first pair's look and then whole batches of
 // sixteen). A method that got slower without getting wrong (a bound or a
-// boundary moved, a step of the ladder lost, stage 1's gcd or a running
-// product's not consulted when stage 2 finds both primes at once) runs
-// other counts. Without
-// AVX-512 IFMA the widest curves are the scalar ones.
+// boundary moved, a step of the ladder lost, stage 1's gcd or stage 2's
+// second look not consulted when stage 2 finds both primes at once) runs
+// other counts. Without AVX-512 IFMA the widest curves are the scalar ones.
 TEST(EllipticCurves, CurvesRunPerSizeClass)
 {
     const struct {

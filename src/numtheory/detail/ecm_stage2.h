@@ -291,6 +291,8 @@ template <int B1, int B2, typename Arith>
             }
         }
     };
+    // RunStage2's inversion, written again: one helper returning it for both
+    // cost RunStage2 3.7% more instructions (bench/README.md).
     const auto invertTotals = [&mont](std::uint64_t (&totals)[BATCH_VALUES]) {
         std::uint64_t scratch[BATCH_VALUES];
         return InvertAll(mont, totals, scratch, BATCH_VALUES);
