@@ -49,8 +49,7 @@ public:
         const auto high = static_cast<std::uint64_t>(t >> 64);
         const std::uint64_t m = low * inverse_;
         const auto mnHigh = static_cast<std::uint64_t>((static_cast<UInt128>(m) * n_) >> 64);
-        const std::uint64_t r = high - mnHigh;
-        return high < mnHigh ? r + n_ : r;
+        return SubtractModN(high, mnHigh);
     }
 
     std::uint64_t Mul(std::uint64_t a, std::uint64_t b) const { return Reduce(static_cast<UInt128>(a) * b); }
@@ -75,7 +74,7 @@ public:
         const std::uint64_t gap = n_ - b;
         return a >= gap ? a - gap : a + b;
     }
-    std::uint64_t Sub(std::uint64_t a, std::uint64_t b) const { return a >= b ? a - b : a - b + n_; }
+    std::uint64_t Sub(std::uint64_t a, std::uint64_t b) const { return SubtractModN(a, b); }
 
     // Montgomery form of any x (reduced first if x >= n), and back.
     std::uint64_t ToForm(std::uint64_t x) const { return Mul(x < n_ ? x : x % n_, rSquared_); }
@@ -98,6 +97,25 @@ public:
     }
 
 private:
+    // a - b mod n for a, b < n. GCC compares and subtracts separately; the
+    // borrow of the one subtraction chooses whether n is added back, two
+    // instructions fewer on the curves' every product and difference.
+    std::uint64_t SubtractModN(std::uint64_t a, std::uint64_t b) const
+    {
+#if defined(__x86_64__)
+        std::uint64_t plusN = 0;
+        __asm__("subq %[b], %[a]\n\t"
+                "leaq (%[a],%[n]), %[plusN]\n\t"
+                "cmovcq %[plusN], %[a]"
+                : [a] "+r"(a), [plusN] "=&r"(plusN)
+                : [b] "r"(b), [n] "r"(n_)
+                : "cc");
+        return a;
+#else
+        return a >= b ? a - b : a - b + n_;
+#endif
+    }
+
     // R mod n: above 2^63, 2^64 - n itself, with no division.
     static std::uint64_t ROne(std::uint64_t n) { return n >> 63 != 0 ? 0 - n : (0 - n) % n; }
 
