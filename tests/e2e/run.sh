@@ -106,18 +106,30 @@ for input in "$cases"/*.cmd "$cases"/*.btm; do
   fi
 
   batchname=
-  if [[ $file == *.btm ]]; then
-    batchname=$(host_path "$input")
-    ( cd "$cases" && timeout 120 "${runner[@]}" "${arguments[@]}" --batch "../cases/$file" \
-        < /dev/null > "$work/out" 2> "$work/err" )
-  else
-    ( cd "$work" && timeout 120 "${runner[@]}" "${arguments[@]}" \
-        < "$input" > "$work/out" 2> "$work/err" )
-  fi
-  status=$?
+  [[ $file == *.btm ]] && batchname=$(host_path "$input")
+  run_case() {
+    if [[ $file == *.btm ]]; then
+      ( cd "$cases" && timeout 120 "${runner[@]}" "${arguments[@]}" --batch "../cases/$file" \
+          < /dev/null > "$work/out" 2> "$work/err" )
+    else
+      ( cd "$work" && timeout 120 "${runner[@]}" "${arguments[@]}" \
+          < "$input" > "$work/out" 2> "$work/err" )
+    fi
+    status=$?
+  }
+  run_case
 
   expected "$(expectation "$name" stdout)" "$batchname" > "$work/want_out"
   expected "$(expectation "$name" stderr)" "$batchname" > "$work/want_err"
+  # Wine now and then fails to start a program at all (seen once in CI:
+  # a case with a load message and sixteen error lines printed nothing).
+  # A run that printed nothing where something was expected is run once
+  # more; a fault of the module's own fails both times.
+  if (( wine_mode )) && [[ ! -s $work/out && ! -s $work/err ]] \
+     && [[ -s $work/want_out || -s $work/want_err ]]; then
+    echo "$name printed nothing under Wine (exit status $status): once more"
+    run_case
+  fi
   want_status=0
   [[ -s $work/want_err ]] && want_status=1
   status_file=$(expectation "$name" status)
