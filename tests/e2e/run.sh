@@ -89,6 +89,19 @@ show_diff() {
   diff -u --label "expected $3" --label "actual $3" <(cat -A "$1") <(cat -A "$2") | sed 's/^/    /'
 }
 
+# Runs the case in $input ($file its name) with ${arguments[@]}: its output
+# in $work/out and $work/err, its exit status in $status.
+run_case() {
+  if [[ $file == *.btm ]]; then
+    ( cd "$cases" && timeout 120 "${runner[@]}" "${arguments[@]}" --batch "../cases/$file" \
+        < /dev/null > "$work/out" 2> "$work/err" )
+  else
+    ( cd "$work" && timeout 120 "${runner[@]}" "${arguments[@]}" \
+        < "$input" > "$work/out" 2> "$work/err" )
+  fi
+  status=$?
+}
+
 passed=0 failed=0 failures=()
 for input in "$cases"/*.cmd "$cases"/*.btm; do
   file=$(basename "$input")
@@ -107,16 +120,6 @@ for input in "$cases"/*.cmd "$cases"/*.btm; do
 
   batchname=
   [[ $file == *.btm ]] && batchname=$(host_path "$input")
-  run_case() {
-    if [[ $file == *.btm ]]; then
-      ( cd "$cases" && timeout 120 "${runner[@]}" "${arguments[@]}" --batch "../cases/$file" \
-          < /dev/null > "$work/out" 2> "$work/err" )
-    else
-      ( cd "$work" && timeout 120 "${runner[@]}" "${arguments[@]}" \
-          < "$input" > "$work/out" 2> "$work/err" )
-    fi
-    status=$?
-  }
   run_case
 
   expected "$(expectation "$name" stdout)" "$batchname" > "$work/want_out"
