@@ -116,9 +116,8 @@ constexpr Case CaseOf()
 
 // The module's 64-bit bounds (175/12000) among others; r is flat near it.
 constexpr Case CASES[] = {
-    CaseOf<125, 8000>(),   CaseOf<150, 10000>(), CaseOf<175, 12000>(), CaseOf<200, 15000>(),
-    CaseOf<225, 18000>(),  CaseOf<250, 20000>(), CaseOf<250, 25000>(), CaseOf<300, 25000>(),
-    CaseOf<175, 25000>(),  CaseOf<350, 35000>(),
+    CaseOf<125, 8000>(),  CaseOf<150, 10000>(), CaseOf<175, 12000>(), CaseOf<200, 15000>(), CaseOf<225, 18000>(),
+    CaseOf<250, 20000>(), CaseOf<250, 25000>(), CaseOf<300, 25000>(), CaseOf<175, 25000>(), CaseOf<350, 35000>(),
 };
 
 }  // namespace
@@ -147,8 +146,8 @@ int main(int argc, char** argv)
         }
     }
     std::printf("%d bits, %d products of two primes, scalar curves in pairs:\n", bits, count);
-    std::printf("%11s %11s %7s %13s %11s %12s %12s %12s\n", "B1/B2", "pairs/split", "P", "us per pair",
-                "r per us", "mean us", "99.9% us", "99.999% us");
+    std::printf("%11s %11s %7s %13s %11s %12s %12s %12s\n", "B1/B2", "pairs/split", "P", "us per pair", "r per us",
+                "mean us", "99.9% us", "99.999% us");
     for (int c = 0; c < CASE_COUNT; ++c) {
         long long pairs = 0;
         int unsplit = 0;
