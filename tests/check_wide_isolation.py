@@ -5,8 +5,8 @@
 
 ARCHIVE is the numtheory library as linked into the module: the native
 build's, and the MinGW release build's for Tovrin.dll, read with that
-toolchain's nm. ecm_wide.cpp (the wide curves) and wide_trial_division.cpp
-alone are built for AVX-512. A function such an object emits as a weak
+toolchain's nm. ecm_wide.cpp (the wide curves), wide_trial_division.cpp and
+wide_window_sieve.cpp alone are built for AVX-512. A function such an object emits as a weak
 (COMDAT) or global symbol under a name that other files also emit, say an
 inline helper or a template instantiated for a scalar type, may be the copy
 the linker keeps for the whole module, and would then run those
@@ -23,6 +23,7 @@ import sys
 OBJECTS = {
     "ecm_wide": ("tovrin::numtheory::detail::RunWideCurves(", ("WideValue", "WideMontgomery")),
     "wide_trial_division": ("tovrin::numtheory::detail::FirstDividingPrimeWide(", ()),
+    "wide_window_sieve": ("tovrin::numtheory::detail::SieveWindowWide(", ()),
 }
 SHARED_CODE_TYPES = {"T", "W", "i"}
 

@@ -9,6 +9,8 @@
 #include "numtheory/detail/montgomery.h"
 #include "numtheory/detail/probable_prime.h"
 #include "numtheory/detail/trial_division.h"
+#include "numtheory/detail/wide_detection.h"
+#include "numtheory/detail/wide_window_sieve.h"
 #include "numtheory/detail/window_sieve.h"
 
 namespace tovrin::numtheory {
@@ -17,8 +19,9 @@ using namespace detail;
 
 // Both searches step through odd candidates as plain IsPrime64 searches do,
 // so they return the same primes; they only reject composites more cheaply.
-// From 2^32 on the candidates come from a window sieve (window_sieve.cpp):
-// 64 odd candidates at a time lose those with a factor below 550 for a few
+// From 2^32 on the candidates come from a window sieve (window_sieve.cpp,
+// eight primes at a time on AVX-512 in wide_window_sieve.cpp): 64 odd
+// candidates at a time lose those with a factor below 550 for a few
 // products per prime, instead of a test per candidate and prime. Near 2^64
 // gaps average about 44, so one window usually holds the answer; about one
 // odd candidate in six survives. The survivors are tested three at a time:
@@ -79,7 +82,10 @@ private:
         const std::uint64_t room = UP ? LARGEST_PRIME_64 - start : start - SIEVED_SEARCH_FROM;
         const std::uint64_t inRange =
             room / 2 >= SIEVE_WINDOW - 1 ? ~std::uint64_t{0} : (std::uint64_t{2} << (room / 2)) - 1;
-        return ~(UP ? SieveWindowUp(start) : SieveWindowDown(start)) & inRange;
+        const std::uint64_t composite = WideDivisionAvailable() ? SieveWindowWide(start, UP)
+                                        : UP                    ? SieveWindowUp(start)
+                                                                : SieveWindowDown(start);
+        return ~composite & inRange;
     }
 
     std::uint64_t start_;
@@ -93,9 +99,11 @@ private:
 template <int COUNT>
 std::uint64_t FirstPrimeOfGroup(const std::uint64_t* group)
 {
-    const auto moduli = [group]<std::size_t... K>(std::index_sequence<K...>) {
+    const auto moduli = [group]<std::size_t... K>(std::index_sequence<K...>)
+    {
         return std::array<Montgomery, COUNT>{Montgomery(group[K])...};
-    }(std::make_index_sequence<COUNT>());
+    }
+    (std::make_index_sequence<COUNT>());
     bool passes[COUNT] = {};
     StrongProbablePrimeBase2Group(moduli.data(), COUNT, passes);
     for (int k = 0; k < COUNT; ++k) {

@@ -9,6 +9,8 @@
 #include "numtheory/detail/base2_group.h"
 #include "numtheory/detail/probable_prime.h"
 #include "numtheory/detail/trial_division.h"
+#include "numtheory/detail/wide_detection.h"
+#include "numtheory/detail/wide_window_sieve.h"
 #include "numtheory/detail/window_sieve.h"
 #include "numtheory/numtheory.h"
 #include "support/reference_models.h"
@@ -326,9 +328,16 @@ TEST(ProbablePrimeTests, LucasTestMatchesItsDefinition)
 TEST(ProbablePrimeTests, InterleavedBpswMatchesTheTwoTestsInTurn)
 {
     std::vector<std::uint64_t> moduli = {
-        2152302898747ull, 3474749660383ull,  341550071728321ull, 3825123056546413051ull,
-        (std::uint64_t{1} << 61) - 1, (std::uint64_t{1} << 62) + 1, (std::uint64_t{3} << 40) + 1,
-        (std::uint64_t{5} << 40) - 1, 18446744073709551557ull, 18446744073709551533ull,
+        2152302898747ull,
+        3474749660383ull,
+        341550071728321ull,
+        3825123056546413051ull,
+        (std::uint64_t{1} << 61) - 1,
+        (std::uint64_t{1} << 62) + 1,
+        (std::uint64_t{3} << 40) + 1,
+        (std::uint64_t{5} << 40) - 1,
+        18446744073709551557ull,
+        18446744073709551533ull,
     };
     std::mt19937_64 random(29);
     for (int i = 0; i < 20000; ++i) {
@@ -504,6 +513,38 @@ TEST(WindowSieve, MarksExactlyTheCandidatesWithSmallFactors)
                     << start << " - " << offset;
             }
         }
+    }
+}
+
+// The AVX-512 sieve gives the scalar sieve's bits for every start: near the
+// ends of the range and of the sieving primes' multiples, and at random.
+TEST(WindowSieve, WideMatchesScalar)
+{
+    if (!WideDivisionAvailable()) {
+        GTEST_SKIP() << "no AVX-512 DQ on this processor";
+    }
+    std::vector<std::uint64_t> starts = {
+        (std::uint64_t{1} << 32) + 1,
+        (std::uint64_t{1} << 63) - 1,
+        (std::uint64_t{1} << 63) + 1,
+        LARGEST_PRIME_64,
+        ~std::uint64_t{0},
+        3ull * 5 * 7 * 11 * 13 * 17 * 19 * 23 * 29 * 31 * 37 * 41 * 43 * 47,
+    };
+    for (std::uint64_t k = 1; k <= 2000; ++k) {  // multiples of the largest sieving prime and their neighbours
+        starts.push_back((k * 547 * 1000003) | 1);
+        starts.push_back(((k * 547 * 1000003) - 2) | 1);
+    }
+    std::mt19937_64 random(23);
+    for (int i = 0; i < 200000; ++i) {
+        starts.push_back((random() >> (i % 31)) | 1);
+    }
+    for (const std::uint64_t start : starts) {
+        if (start < 1000) {
+            continue;
+        }
+        ASSERT_EQ(SieveWindowWide(start, true), SieveWindowUp(start)) << start;
+        ASSERT_EQ(SieveWindowWide(start, false), SieveWindowDown(start)) << start;
     }
 }
 
