@@ -5,6 +5,9 @@
 #include <random>
 #include <vector>
 
+#include "numtheory/detail/wide_detection.h"
+#include "numtheory/detail/wide_window_sieve.h"
+#include "numtheory/detail/window_sieve.h"
 #include "numtheory/numtheory.h"
 
 using namespace tovrin::numtheory;
@@ -103,6 +106,42 @@ void BM_PreviousPrimeFrom_RandomLarge(benchmark::State& state)
     }
 }
 BENCHMARK(BM_PreviousPrimeFrom_RandomLarge);
+
+// One window of the prime search's sieve, scalar and (where the processor
+// has AVX-512 DQ) eight primes to a vector, from random odd starts.
+std::vector<std::uint64_t> SieveStarts()
+{
+    std::mt19937_64 random(3);
+    std::vector<std::uint64_t> starts(1024);
+    for (auto& s : starts) {
+        s = random() | (std::uint64_t{1} << 63) | 1;
+    }
+    return starts;
+}
+
+void BM_SieveWindowUp_Scalar(benchmark::State& state)
+{
+    const std::vector<std::uint64_t> starts = SieveStarts();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(detail::SieveWindowUp(starts[i++ & 1023]));
+    }
+}
+BENCHMARK(BM_SieveWindowUp_Scalar);
+
+void BM_SieveWindowUp_Wide(benchmark::State& state)
+{
+    if (!detail::WideDivisionAvailable()) {
+        state.SkipWithError("no AVX-512 DQ on this processor");
+        return;
+    }
+    const std::vector<std::uint64_t> starts = SieveStarts();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(detail::SieveWindowWide(starts[i++ & 1023], true));
+    }
+}
+BENCHMARK(BM_SieveWindowUp_Wide);
 
 void BM_Factorize_Semiprime(benchmark::State& state)
 {
