@@ -25,17 +25,20 @@ struct SingleValue {
 // host unchanged), then compute writes the result or reports. A bare long
 // literal, the usual argument, is read here, inline: the computation's first
 // branches wait on its value, which then comes in a register rather than
-// through GetValueArg's store and this function's load.
+// through GetValueArg's store and this function's load. It has its own
+// variable: read into the argument whose address GetValueArg takes, it went
+// through the stack all the same.
 template <typename Compute>
 int RunSingleValue(HostChar* hostBuffer, Compute compute)
 {
     if (hostBuffer == nullptr) return 1;
     char16_t* buffer = FromHost(hostBuffer);
+    if (std::uint64_t literal = 0; ReadBareLongLiteral(buffer, MAX_ARG_LEN, &literal)) {
+        return compute(buffer, SingleValue{literal, OutputRadix::Decimal});
+    }
     SingleValue argument;
-    if (!ReadBareLongLiteral(buffer, MAX_ARG_LEN, &argument.value)) {
-        if (int status = GetValueArg(buffer, MAX_ARG_LEN, &argument.value, &argument.radix); status != 0) {
-            return status;
-        }
+    if (int status = GetValueArg(buffer, MAX_ARG_LEN, &argument.value, &argument.radix); status != 0) {
+        return status;
     }
     return compute(buffer, argument);
 }
