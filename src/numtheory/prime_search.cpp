@@ -99,11 +99,9 @@ private:
 template <int COUNT>
 std::uint64_t FirstPrimeOfGroup(const std::uint64_t* group)
 {
-    const auto moduli = [group]<std::size_t... K>(std::index_sequence<K...>)
-    {
+    const auto moduli = [group]<std::size_t... K>(std::index_sequence<K...>) {
         return std::array<Montgomery, COUNT>{Montgomery(group[K])...};
-    }
-    (std::make_index_sequence<COUNT>());
+    }(std::make_index_sequence<COUNT>());
     bool passes[COUNT] = {};
     StrongProbablePrimeBase2Group(moduli.data(), COUNT, passes);
     for (int k = 0; k < COUNT; ++k) {

@@ -328,16 +328,9 @@ TEST(ProbablePrimeTests, LucasTestMatchesItsDefinition)
 TEST(ProbablePrimeTests, InterleavedBpswMatchesTheTwoTestsInTurn)
 {
     std::vector<std::uint64_t> moduli = {
-        2152302898747ull,
-        3474749660383ull,
-        341550071728321ull,
-        3825123056546413051ull,
-        (std::uint64_t{1} << 61) - 1,
-        (std::uint64_t{1} << 62) + 1,
-        (std::uint64_t{3} << 40) + 1,
-        (std::uint64_t{5} << 40) - 1,
-        18446744073709551557ull,
-        18446744073709551533ull,
+        2152302898747ull, 3474749660383ull,  341550071728321ull, 3825123056546413051ull,
+        (std::uint64_t{1} << 61) - 1, (std::uint64_t{1} << 62) + 1, (std::uint64_t{3} << 40) + 1,
+        (std::uint64_t{5} << 40) - 1, 18446744073709551557ull, 18446744073709551533ull,
     };
     std::mt19937_64 random(29);
     for (int i = 0; i < 20000; ++i) {
