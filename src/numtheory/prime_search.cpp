@@ -9,7 +9,6 @@
 #include "numtheory/detail/montgomery.h"
 #include "numtheory/detail/probable_prime.h"
 #include "numtheory/detail/trial_division.h"
-#include "numtheory/detail/wide_detection.h"
 #include "numtheory/detail/wide_window_sieve.h"
 #include "numtheory/detail/window_sieve.h"
 
@@ -82,10 +81,7 @@ private:
         const std::uint64_t room = UP ? LARGEST_PRIME_64 - start : start - SIEVED_SEARCH_FROM;
         const std::uint64_t inRange =
             room / 2 >= SIEVE_WINDOW - 1 ? ~std::uint64_t{0} : (std::uint64_t{2} << (room / 2)) - 1;
-        const std::uint64_t composite = WideDivisionAvailable() ? SieveWindowWide(start, UP)
-                                        : UP                    ? SieveWindowUp(start)
-                                                                : SieveWindowDown(start);
-        return ~composite & inRange;
+        return ~SieveWindowFastest(start, UP) & inRange;
     }
 
     std::uint64_t start_;

@@ -102,7 +102,7 @@ std::uint64_t SieveWindowWide(std::uint64_t start, bool up)
             composite,
             _mm512_maskz_sllv_epi64(ALL_LANES, _mm512_load_si512(SIEVE_TABLE.patterns + at), _mm512_cvtpd_epu64(j)));
     }
-    alignas(64) std::uint64_t lanes[LANES];
+    std::uint64_t lanes[LANES];
     _mm512_storeu_si512(lanes, composite);
     std::uint64_t marked = 0;
     for (const std::uint64_t lane : lanes) {

@@ -4,11 +4,23 @@
 
 #include <cstdint>
 
+#include "numtheory/detail/wide_detection.h"
+#include "numtheory/detail/window_sieve.h"
+
 namespace tovrin::numtheory::detail {
 
 // SieveWindowUp(start) when up, SieveWindowDown(start) otherwise, bit for
 // bit (their preconditions hold here too); call it only when
 // WideDivisionAvailable() (wide_detection.h).
 std::uint64_t SieveWindowWide(std::uint64_t start, bool up);
+
+// The same, eight primes at a time where the processor allows.
+inline std::uint64_t SieveWindowFastest(std::uint64_t start, bool up)
+{
+    if (WideDivisionAvailable()) {
+        return SieveWindowWide(start, up);
+    }
+    return up ? SieveWindowUp(start) : SieveWindowDown(start);
+}
 
 }  // namespace tovrin::numtheory::detail
