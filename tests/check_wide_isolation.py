@@ -10,10 +10,10 @@ wide_window_sieve.cpp alone are built for AVX-512. A function such an
 object emits as a weak (COMDAT) or global symbol under a name that other
 files also emit, say an inline helper or a template instantiated for a
 scalar type, may be the copy the linker keeps for the whole module, and
-would then run those instructions on processors without them. So every global or weak function
-of those objects must be their entry point or (the wide curves) name the
-wide residue type; their own helpers are local (unnamed namespace). Data,
-which runs no instructions, may be shared.
+would then run those instructions on processors without them. So every
+global or weak function of those objects must be their entry point or (the
+wide curves) name the wide residue type; their own helpers are local
+(unnamed namespace). Data, which runs no instructions, may be shared.
 """
 import subprocess
 import sys
